@@ -1,0 +1,69 @@
+#include "model/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void WriteRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST(ProfileFile, MissingFileReadsAsEmptyDocument)
+{
+    QTemporaryDir dir;
+    const std::optional<ProfileDocument> document = ProfileFile::Read(dir.filePath("none.TK310"));
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->Lines().isEmpty());
+}
+
+TEST(ProfileFile, WriteReplacesTheWholeFileAndLeavesNothingBeside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.TK310");
+    WriteRaw(path, "[OLD]\nx=1\nmuch longer old content than the new one\n");
+    ProfileDocument document;
+    document.SetString("S", "k", "v");
+    ASSERT_TRUE(ProfileFile::Write(path, document));
+    EXPECT_EQ(ReadAll(path), QByteArray("[S]\r\nk=v\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.TK310"});
+}
+
+TEST(ProfileFile, WriteIntoMissingFolderFails)
+{
+    QTemporaryDir dir;
+    ProfileDocument document;
+    document.SetString("S", "k", "v");
+    EXPECT_FALSE(ProfileFile::Write(dir.filePath("no/such/folder/a.TK310"), document));
+}
+
+TEST(ProfileFile, OversizedFileIsRefusedButOneAtTheLimitIsRead)
+{
+    QTemporaryDir dir;
+    const QString atLimit = dir.filePath("limit.TK310");
+    const QByteArray head = "[S]\nk=v\n";
+    WriteRaw(atLimit, head + QByteArray(ProfileFile::kMaxFileSize - head.size(), '\n'));
+    const std::optional<ProfileDocument> read = ProfileFile::Read(atLimit);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetString("S", "k", ""), "v");
+
+    const QString tooLarge = dir.filePath("large.TK310");
+    WriteRaw(tooLarge, head + QByteArray(ProfileFile::kMaxFileSize, '\n'));
+    EXPECT_FALSE(ProfileFile::Read(tooLarge));
+}
+
+} // namespace
