@@ -1,0 +1,97 @@
+#include "params/ParameterItemDouble.h"
+
+#include "params/EditorHost.h"
+#include "params/LineEditing.h"
+#include "params/ParameterText.h"
+#include "params/TextSurface.h"
+
+namespace
+{
+int32_t ValidDecimals(int32_t decimals)
+{
+    return decimals < 0 ? 0 : (decimals > CParameterItemDouble::maxDecimals ? CParameterItemDouble::maxDecimals : decimals);
+}
+
+int32_t PowerOfTen(int32_t exponent)
+{
+    int32_t power = 1;
+    for (int32_t i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
+}
+
+CParameterItemDouble::CParameterItemDouble(const QString& name, int32_t decimals, const QString& description,
+                                           RegisterDescriptor* descriptor, double minReal, double maxReal,
+                                           double valueReal)
+    : CParameterItem(name, description,
+                     CParameterValue::FromInt(ParameterText::TruncateScaled(valueReal, PowerOfTen(ValidDecimals(decimals)))),
+                     descriptor),
+      decimals(ValidDecimals(decimals)), scale(PowerOfTen(this->decimals)),
+      min(ParameterText::TruncateScaled(minReal, scale)), max(ParameterText::TruncateScaled(maxReal, scale))
+{
+    valueText = CParameterItemDouble::GetValueText();
+}
+
+CParameterItemDouble::~CParameterItemDouble() = default;
+
+bool CParameterItemDouble::SetValue(CParameterValue newValue)
+{
+    if (!newValue.IsInt() || newValue.ToInt() < min || newValue.ToInt() > max)
+        return false;
+    value = newValue;
+    valueText = GetValueText();
+    return true;
+}
+
+void CParameterItemDouble::BeginEdit(int32_t valueOffset, CEditorHost& grid)
+{
+    std::unique_ptr<CInplaceLineEditor> opened =
+        grid.OpenLineEditor(ValueCell(valueOffset), CEditorHost::EditorFont::Double, valueText);
+    flags |= ROW_EDITING;
+    editor = std::move(opened);
+}
+
+void CParameterItemDouble::EndEdit()
+{
+    // See CParameterItemInt::EndEdit for why the editor leaves the field first.
+    if (std::unique_ptr<CInplaceLineEditor> closing = std::move(editor)) {
+        value.SetInt(ValueFromText(closing->Text()));
+        valueText = GetValueText();
+        closing.reset();
+    }
+    flags &= ~ROW_EDITING;
+}
+
+void CParameterItemDouble::OnEditUpdate()
+{
+    LineEditing::Refilter(editor.get(), ParameterText::FilterDouble);
+}
+
+void CParameterItemDouble::DrawValue(CTextSurface& dc, const GridRect& cell) const
+{
+    dc.DrawLine(cell, valueText, CTextSurface::Align::Centre);
+}
+
+void CParameterItemDouble::DrawDescription(CTextSurface& dc, const GridRect& area) const
+{
+    dc.DrawWrapped(area, HelpText());
+}
+
+QString CParameterItemDouble::GetValueText() const
+{
+    const QByteArray format = QString::asprintf("%%.%df", decimals).toLatin1();
+    return QString::asprintf(format.constData(), double(value.ToInt()) / scale);
+}
+
+QString CParameterItemDouble::HelpText() const
+{
+    const QByteArray format = QString::asprintf("[от %%.%df до %%.%df]\n", decimals, decimals).toUtf8();
+    return QString::asprintf(format.constData(), double(min) / scale, double(max) / scale) + description;
+}
+
+int32_t CParameterItemDouble::ValueFromText(QString text) const
+{
+    ParameterText::FilterDouble(text);
+    return ParameterText::ScaledFromText(text, scale, min, max);
+}
