@@ -1,0 +1,733 @@
+// Checks every language file the program ships. The loader is forgiving (a
+// missing key shows the key, a bad template shows itself), so a faulty file
+// would not fail anywhere else: it would only look wrong on screen, or pick
+// the wrong command, row or mode.
+
+#include "app/CLanguage.h"
+#include "app/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Whether the place that shows a text can show more than one line.
+enum class Lines { One, Many };
+
+// Every key the program looks up. args lists what the program fills into the
+// text, in its order: 's' a text, 'd' a signed and 'u' an unsigned integer;
+// an empty args means the text is shown as it stands.
+struct KeySpec
+{
+    const char* key;
+    const char* args;
+    Lines lines;
+};
+
+constexpr Lines One = Lines::One;
+constexpr Lines Many = Lines::Many;
+
+constexpr KeySpec kKeys[] = {
+    // Discovery dialog
+    {"FIND_ABOUT_TEXT", "", Many},
+    {"FIND_ENDTIME_FIND", "uu", One},  // minutes, seconds
+    {"FIND_HDR_DEVICE", "", One},
+    {"FIND_HDR_OPTION", "", One},
+    {"FIND_HDR_UID", "", One},
+    {"FIND_INFO_COMPLETE", "", One},
+    {"FIND_INFO_CONNECT", "", One},
+    {"FIND_INFO_STOP", "", One},
+    {"FIND_TITLE", "", One},
+    {"FIND_TITLE_PROGRESS", "", One},
+    {"FIND_UNKNOWN_DEVICE", "u", One},  // model identifier read
+    {"IDC_FIND_EXIT_BUTTON", "", Many},
+    {"IDC_FIND_FBEGIN_BUTTON_START", "", Many},
+    {"IDC_FIND_FBEGIN_BUTTON_STOP", "", Many},
+    {"MSG_DEV_FIND_STOP", "", Many},
+    {"MSG_DEV_LIST_LOSE", "", Many},
+    {"MSG_DEV_SEL_IN_LIST", "", Many},
+    {"MSG_FIND_COMPLETE_ERROR", "", Many},
+    {"MSG_FIND_COMPLETE_SUCCESS", "", Many},
+    {"MSG_TITLE_FIND_DEV", "", One},
+    // Connection settings dialog
+    {"SETT_TITLE", "", One},
+    {"IDC_SETT_ADVANC_STATIC", "", Many},
+    {"IDC_SETT_ADVANC_STATIC_0", "", One},
+    {"IDC_SETT_ADVANC_STATIC_1", "", One},
+    {"IDC_SETT_ADVANC_STATIC_2", "", One},
+    {"IDC_SETT_BAUD_STATIC", "", One},
+    {"IDC_SETT_CLOSE_BUTTON", "", Many},
+    {"IDC_SETT_FIND_BUTTON", "", Many},
+    {"IDC_SETT_FROM_STATIC", "", Many},
+    {"IDC_SETT_IPADDRESS_STATIC", "", One},
+    {"IDC_SETT_LANG_STATIC", "", Many},
+    {"IDC_SETT_PASSW_STATIC", "", Many},
+    {"IDC_SETT_PORT_STATIC", "", One},
+    {"IDC_SETT_TYPE_STATIC", "", One},
+    {"IDC_SETT_UID_STATIC", "", Many},
+    {"MSG_SETTINGS_LOSS_APP", "", Many},
+    // Main window and live display
+    {"MAIN_TITLE", "s", One},  // version text
+    {"IDC_STATIC_CMD", "", One},
+    {"IDC_STATIC_DEVICE", "", One},
+    {"IDC_STATIC_INPUT_GROUP", "", One},
+    {"IDC_STATIC_MODE", "", One},
+    {"IDC_STATIC_OUTPUT_GROUP", "", One},
+    {"IDC_STATIC_PARAM_GROUP", "", One},
+    {"IDC_STATIC_RELAY", "", One},
+    {"IDC_STATIC_STATE", "", One},
+    {"IDC_STATIC_UID", "", One},
+    {"IDC_STATIC_VOLTAGE", "", One},
+    {"IDC_BUTTON_DLOAD", "", Many},
+    {"IDC_BUTTON_DSAVE", "", Many},
+    {"IDC_BUTTON_FLOAD", "", Many},
+    {"IDC_BUTTON_FSAVE", "", Many},
+    {"IDC_BUTTON_SETTINGS", "", Many},
+    {"IDC_BUTTON_RELAY_0", "", One},
+    {"IDC_BUTTON_RELAY_1", "", One},
+    {"IDC_COMBO_DEVICE_LIST_0", "", One},
+    {"IDC_COMBO_DEVICE_LIST_1", "", One},
+    {"IDC_COMBO_CMD_LIST", "", One},
+    {"MAIN_DEV_MODE_COUNTER", "", One},
+    {"MAIN_DEV_MODE_CUR", "", One},
+    {"MAIN_DEV_MODE_DIG", "", One},
+    {"MAIN_DEV_MODE_IMP_CUR", "", One},
+    {"MAIN_DEV_MODE_IMP_VOLT", "", One},
+    {"MAIN_DEV_MODE_LOG", "", One},
+    {"MAIN_DEV_MODE_LOG_IMP", "", One},
+    {"MAIN_DEV_MODE_NTC", "", One},
+    {"MAIN_DEV_MODE_PT", "", One},
+    {"MAIN_DEV_MODE_PTC", "", One},
+    {"MAIN_DEV_MODE_TTL", "", One},
+    {"MAIN_DEV_MODE_VOLT", "", One},
+    {"MAIN_STATUS_CONNECTED", "u", One},  // firmware version
+    {"MAIN_STATUS_DISABLED", "", One},
+    {"MAIN_STATUS_OFFLINE", "", One},
+    {"MAIN_TITLE_CONVERT", "", One},
+    {"MAIN_TITLE_COUNTER", "", One},
+    {"MAIN_TITLE_CURRENT", "", One},
+    {"MAIN_TITLE_HUMI", "", One},
+    {"MAIN_TITLE_OUT_CONTROL", "", One},
+    {"MAIN_TITLE_OUT_CURRENT", "", One},
+    {"MAIN_TITLE_OUT_VOLTAGE", "", One},
+    {"MAIN_TITLE_PREAS", "", One},
+    {"MAIN_TITLE_STATE_IO2", "", One},
+    {"MAIN_TITLE_STATE_REL", "", One},
+    {"MAIN_TITLE_TEMP", "", One},
+    {"MAIN_TITLE_TRESHOLD", "", One},
+    {"MAIN_TITLE_VOLTAGE", "", One},
+    {"TXT_AUTO", "", One},
+    {"TXT_BREAK", "", One},
+    {"TXT_MANUAL", "", One},
+    {"TXT_SHORTCUT", "", One},
+    // Main window actions
+    {"IDC_BUTTON_CONNECT_0", "", Many},
+    {"IDC_BUTTON_CONNECT_1", "", Many},
+    {"IDC_COMBO_CMD_LIST_0", "", One},
+    {"IDC_COMBO_CMD_LIST_1", "", One},
+    {"IDC_COMBO_CMD_LIST_2", "", One},
+    {"IDC_COMBO_CMD_LIST_3", "", One},
+    {"MSG_CANT_CMD", "", Many},
+    {"MSG_CANT_CMD_OFF_RELAY", "", Many},
+    {"MSG_CANT_CMD_ON_RELAY", "", Many},
+    {"MSG_CANT_CMD_PULSE_RELAY", "", Many},
+    {"MSG_CHANGE_LANGUAGE", "", Many},
+    {"MSG_CONFIRM_COUNTER_RST", "", Many},
+    {"MSG_CONFIRM_REBOOT", "", Many},
+    {"MSG_CONFIRM_RST_SETT", "", Many},
+    {"MSG_COUNTER_CHANG_SUCCESS", "", Many},
+    {"MSG_COUNTER_RST_SUCCESS", "", Many},
+    {"MSG_INP_NEW_COUNTER", "", Many},
+    {"MSG_REBOOT_SUCCESS", "", Many},
+    {"MSG_RST_SETT_SUCCESS", "", Many},
+    {"MSG_TITLE_CONFIRM", "", One},
+    {"MSG_TITLE_INPUT", "", One},
+    // Settings store and connection worker
+    {"MSG_ACCESS_SETTINGS", "", Many},
+    {"MSG_DEV_CONN_POOL", "", Many},
+    // Reading and writing device parameters: row name, result code,
+    // exception code, register address
+    {"MSG_DEV_CMD_SAVE_ERR", "", Many},
+    {"MSG_DEV_CONN_NEEDED", "", Many},
+    {"MSG_DEV_OFFLINE", "", Many},
+    {"MSG_DEV_PASSW_ERR", "", Many},
+    {"MSG_DEV_READ_VAL_ERR", "sduu", Many},
+    {"MSG_DEV_WRITE_VAL_ERR", "sduu", Many},
+    {"MSG_VALUE_INT_ERROR_SKIP", "ds", Many},  // value, row name
+    {"MSG_VALUE_STR_ERR_SKIP", "ss", Many},    // text, row name
+    // Device-settings files
+    {"MAIN_FILE_FILTER_TK310", "", One},
+    {"MAIN_FILE_FILTER_TK320", "", One},
+    {"MSG_CANT_DELETE_FILE", "s", Many},  // full path
+    {"MSG_CANT_SAVE_SETTINGS_DEV", "", Many},
+    {"MSG_FILE_SETT_INFO_1", "", Many},
+    {"MSG_FILE_SETT_INFO_2", "", Many},
+    {"MSG_VALUE_NOT_FOUND", "s", Many},  // row name
+    // Value input dialog: the bound is unsigned 32-bit
+    {"MSG_TITLE_INPUT_ERR", "", One},
+    {"MSG_VALUE_IMPOSIBLE", "", Many},
+    {"MSG_VALUE_NOT_GREAT", "u", Many},
+    {"MSG_VALUE_NOT_LESS", "u", Many},
+    // Message-box captions
+    {"MSG_TITLE_ERROR", "", One},
+    {"MSG_TITLE_INFORMATION", "", One},
+    {"MSG_TITLE_WARNING", "", One},
+    // Parameter catalogue of the TK-310
+    {"TK310_TITLE", "", One},
+    {"TK310_GLOBAL_TITLE", "", One},
+    {"TK310_GLOBAL_MODE_D", "", Many},
+    {"TK310_GLOBAL_MODE_L", "", One},
+    {"TK310_GLOBAL_MODE_N", "", One},
+    {"TK310_GLOBAL_DIG_SENS_D", "", Many},
+    {"TK310_GLOBAL_DIG_SENS_L", "", One},
+    {"TK310_GLOBAL_DIG_SENS_N", "", One},
+    {"TK310_GLOBAL_TEMP_CORR_D", "", Many},
+    {"TK310_GLOBAL_TEMP_CORR_N", "", One},
+    {"TK310_GLOBAL_RELAY_CTRL_D", "", Many},
+    {"TK310_GLOBAL_RELAY_CTRL_L", "", One},
+    {"TK310_GLOBAL_RELAY_CTRL_N", "", One},
+    {"TK310_GLOBAL_TRESH_UP_D", "", Many},
+    {"TK310_GLOBAL_TRESH_UP_N", "", One},
+    {"TK310_GLOBAL_TRESH_DW_D", "", Many},
+    {"TK310_GLOBAL_TRESH_DW_N", "", One},
+    {"TK310_GLOBAL_CNTR_MODE_D", "", Many},
+    {"TK310_GLOBAL_CNTR_MODE_L", "", One},
+    {"TK310_GLOBAL_CNTR_MODE_N", "", One},
+    {"TK310_GLOBAL_BOUNCE_D", "", Many},
+    {"TK310_GLOBAL_BOUNCE_N", "", One},
+    {"TK310_GLOBAL_CNTR_PUL_D", "", Many},
+    {"TK310_GLOBAL_CNTR_PUL_N", "", One},
+    {"TK310_TTL_TITLE", "", One},
+    {"TK310_TTL_SPEED_D", "", Many},
+    {"TK310_TTL_SPEED_L", "", One},
+    {"TK310_TTL_SPEED_N", "", One},
+    {"TK310_TTL_STOP_D", "", Many},
+    {"TK310_TTL_STOP_L", "", One},
+    {"TK310_TTL_STOP_N", "", One},
+    {"TK310_TTL_PARITY_D", "", Many},
+    {"TK310_TTL_PARITY_L", "", One},
+    {"TK310_TTL_PARITY_N", "", One},
+    {"TK310_CONV_TITLE", "", One},
+    {"TK310_CONV_ENABLE_D", "", Many},
+    {"TK310_CONV_ENABLE_L", "", One},
+    {"TK310_CONV_ENABLE_N", "", One},
+    {"TK310_CONV_INP_MIN_D", "", Many},
+    {"TK310_CONV_INP_MIN_N", "", One},
+    {"TK310_CONV_INP_MAX_D", "", Many},
+    {"TK310_CONV_INP_MAX_N", "", One},
+    {"TK310_CONV_OUT_MIN_D", "", Many},
+    {"TK310_CONV_OUT_MIN_N", "", One},
+    {"TK310_CONV_OUT_MAX_D", "", Many},
+    {"TK310_CONV_OUT_MAX_N", "", One},
+    {"TK310_MBUS_TITLE", "", One},
+    {"TK310_MBUS_MODE_D", "", Many},
+    {"TK310_MBUS_MODE_L", "", One},
+    {"TK310_MBUS_MODE_N", "", One},
+    {"TK310_MBUS_UID_D", "", Many},
+    {"TK310_MBUS_UID_N", "", One},
+    {"TK310_MBUS_SPEED_D", "", Many},
+    {"TK310_MBUS_SPEED_L", "", One},
+    {"TK310_MBUS_SPEED_N", "", One},
+    {"TK310_MBUS_STOP_D", "", Many},
+    {"TK310_MBUS_STOP_L", "", One},
+    {"TK310_MBUS_STOP_N", "", One},
+    {"TK310_MBUS_PWD_D", "", Many},
+    {"TK310_MBUS_PWD_L", "", One},
+    {"TK310_MBUS_PWD_N", "", One},
+    {"TK310_MBUS_PWDVL_D", "", Many},
+    {"TK310_MBUS_PWDVL_N", "", One},
+    // Parameter catalogue of the TK-320
+    {"TK320_TITLE", "", One},
+    {"TK320_GLOBAL_TITLE", "", One},
+    {"TK320_GLOBAL_MODE_D", "", Many},
+    {"TK320_GLOBAL_MODE_L", "", One},
+    {"TK320_GLOBAL_MODE_N", "", One},
+    {"TK320_GLOBAL_DIG_SENS_D", "", Many},
+    {"TK320_GLOBAL_DIG_SENS_L", "", One},
+    {"TK320_GLOBAL_DIG_SENS_N", "", One},
+    {"TK320_GLOBAL_TEMP_CORR_D", "", Many},
+    {"TK320_GLOBAL_TEMP_CORR_N", "", One},
+    {"TK320_GLOBAL_DIG_PARAM_D", "", Many},
+    {"TK320_GLOBAL_DIG_PARAM_L", "", One},
+    {"TK320_GLOBAL_DIG_PARAM_N", "", One},
+    {"TK320_GLOBAL_TRESH_UP_D", "", Many},
+    {"TK320_GLOBAL_TRESH_UP_N", "", One},
+    {"TK320_GLOBAL_TRESH_DW_D", "", Many},
+    {"TK320_GLOBAL_TRESH_DW_N", "", One},
+    {"TK320_GLOBAL_CNTR_MODE_D", "", Many},
+    {"TK320_GLOBAL_CNTR_MODE_L", "", One},
+    {"TK320_GLOBAL_CNTR_MODE_N", "", One},
+    {"TK320_GLOBAL_BOUNCE_D", "", Many},
+    {"TK320_GLOBAL_BOUNCE_N", "", One},
+    {"TK320_GLOBAL_CNTR_PUL_D", "", Many},
+    {"TK320_GLOBAL_CNTR_PUL_N", "", One},
+    {"TK320_CONV_TITLE", "", One},
+    {"TK320_CONV_ENABLE_D", "", Many},
+    {"TK320_CONV_ENABLE_L", "", One},
+    {"TK320_CONV_ENABLE_N", "", One},
+    {"TK320_CONV_INP_MIN_D", "", Many},
+    {"TK320_CONV_INP_MIN_N", "", One},
+    {"TK320_CONV_INP_MAX_D", "", Many},
+    {"TK320_CONV_INP_MAX_N", "", One},
+    {"TK320_CONV_OUT_MIN_D", "", Many},
+    {"TK320_CONV_OUT_MIN_N", "", One},
+    {"TK320_CONV_OUT_MAX_D", "", Many},
+    {"TK320_CONV_OUT_MAX_N", "", One},
+    {"TK320_OUT_TITLE", "", One},
+    {"TK320_OUT_ENABLE_D", "", Many},
+    {"TK320_OUT_ENABLE_L", "", One},
+    {"TK320_OUT_ENABLE_N", "", One},
+    {"TK320_OUT_VAL_D", "", Many},
+    {"TK320_OUT_VAL_N", "", One},
+    {"TK320_OUT_CONV_D", "", Many},
+    {"TK320_OUT_CONV_L", "", One},
+    {"TK320_OUT_CONV_N", "", One},
+    {"TK320_OUT_CONV_INP_MIN_D", "", Many},
+    {"TK320_OUT_CONV_INP_MIN_N", "", One},
+    {"TK320_OUT_CONV_INP_MAX_D", "", Many},
+    {"TK320_OUT_CONV_INP_MAX_N", "", One},
+    {"TK320_OUT_CONV_OUT_MIN_D", "", Many},
+    {"TK320_OUT_CONV_OUT_MIN_N", "", One},
+    {"TK320_OUT_CONV_OUT_MAX_D", "", Many},
+    {"TK320_OUT_CONV_OUT_MAX_N", "", One},
+    {"TK320_MBUS_TITLE", "", One},
+    {"TK320_MBUS_MODE_D", "", Many},
+    {"TK320_MBUS_MODE_L", "", One},
+    {"TK320_MBUS_MODE_N", "", One},
+    {"TK320_MBUS_UID_D", "", Many},
+    {"TK320_MBUS_UID_N", "", One},
+    {"TK320_MBUS_SPEED_D", "", Many},
+    {"TK320_MBUS_SPEED_L", "", One},
+    {"TK320_MBUS_SPEED_N", "", One},
+    {"TK320_MBUS_STOP_D", "", Many},
+    {"TK320_MBUS_STOP_L", "", One},
+    {"TK320_MBUS_STOP_N", "", One},
+    {"TK320_MBUS_LINE_D", "", Many},
+    {"TK320_MBUS_LINE_L", "", One},
+    {"TK320_MBUS_LINE_N", "", One},
+    {"TK320_MBUS_PWD_D", "", Many},
+    {"TK320_MBUS_PWD_L", "", One},
+    {"TK320_MBUS_PWD_N", "", One},
+    {"TK320_MBUS_PWDVL_D", "", Many},
+    {"TK320_MBUS_PWDVL_N", "", One},
+};
+
+// Choice lists and the values the program relies on: the initial value the
+// catalogue gives the row, and the values that the dependency rules, the live
+// display, the connection settings and the device commands interpret.
+struct ListSpec
+{
+    const char* key;
+    int initial;
+    std::vector<int> required;
+};
+
+const ListSpec kLists[] = {
+    {"TK310_GLOBAL_MODE_L", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    {"TK310_GLOBAL_DIG_SENS_L", 0, {0, 1, 2, 3, 4}},
+    {"TK310_GLOBAL_RELAY_CTRL_L", 0, {0, 1}},  // 0: the program switches the relay
+    {"TK310_GLOBAL_CNTR_MODE_L", 0, {0}},
+    {"TK310_TTL_SPEED_L", 3, {0, 1, 2, 3, 4, 5}},
+    {"TK310_TTL_STOP_L", 0, {0, 1}},
+    {"TK310_TTL_PARITY_L", 0, {0, 1, 2}},
+    {"TK310_CONV_ENABLE_L", 0, {0, 1}},
+    {"TK310_MBUS_MODE_L", 0, {0, 1}},
+    {"TK310_MBUS_SPEED_L", 3, {0, 1, 2, 3, 4, 5}},
+    {"TK310_MBUS_STOP_L", 0, {0, 1, 2}},
+    {"TK310_MBUS_PWD_L", 0, {0, 1}},
+    {"TK320_GLOBAL_MODE_L", 1, {0, 1, 2, 3, 4, 5, 6, 8, 11, 12}},
+    {"TK320_GLOBAL_DIG_SENS_L", 0, {0, 1, 2, 3}},
+    {"TK320_GLOBAL_DIG_PARAM_L", 0, {0, 1}},
+    {"TK320_GLOBAL_CNTR_MODE_L", 0, {0}},
+    {"TK320_CONV_ENABLE_L", 0, {0, 1}},
+    {"TK320_OUT_ENABLE_L", 0, {0, 1, 2, 3, 4}},
+    {"TK320_OUT_CONV_L", 0, {0, 1}},
+    {"TK320_MBUS_MODE_L", 0, {0, 1}},
+    {"TK320_MBUS_SPEED_L", 3, {0, 1, 2, 3, 4, 5}},
+    {"TK320_MBUS_STOP_L", 0, {0, 1, 2}},
+    {"TK320_MBUS_LINE_L", 0, {0}},
+    {"TK320_MBUS_PWD_L", 0, {0, 1}},
+};
+
+// Texts the program finds things again by, so within one set they must
+// differ: the device command by the chosen entry's text, the catalogue's
+// groups by their titles and the rows of a group by their names.
+struct DistinctSpec
+{
+    const char* what;
+    std::vector<const char*> keys;  // a key ending in '_' stands for all "_N" keys with that prefix
+};
+
+const DistinctSpec kDistinct[] = {
+    {"device commands", {"IDC_COMBO_CMD_LIST_0", "IDC_COMBO_CMD_LIST_1", "IDC_COMBO_CMD_LIST_2", "IDC_COMBO_CMD_LIST_3"}},
+    {"model selector entries", {"IDC_COMBO_DEVICE_LIST_0", "IDC_COMBO_DEVICE_LIST_1"}},
+    {"TK-310 groups", {"TK310_GLOBAL_TITLE", "TK310_TTL_TITLE", "TK310_CONV_TITLE", "TK310_MBUS_TITLE"}},
+    {"TK-320 groups", {"TK320_GLOBAL_TITLE", "TK320_CONV_TITLE", "TK320_OUT_TITLE", "TK320_MBUS_TITLE"}},
+    {"TK-310 general rows", {"TK310_GLOBAL_"}},
+    {"TK-310 TTL rows", {"TK310_TTL_"}},
+    {"TK-310 conversion rows", {"TK310_CONV_"}},
+    {"TK-310 Modbus rows", {"TK310_MBUS_"}},
+    {"TK-320 general rows", {"TK320_GLOBAL_"}},
+    {"TK-320 conversion rows", {"TK320_CONV_"}},
+    {"TK-320 output rows", {"TK320_OUT_"}},
+    {"TK-320 Modbus rows", {"TK320_MBUS_"}},
+};
+
+QString LangSourceDir()
+{
+    return QStringLiteral(CPL_LANG_SOURCE_DIR);
+}
+
+std::vector<std::string> ShippedFiles()
+{
+    std::vector<std::string> names;
+    const QStringList found = QDir(LangSourceDir()).entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
+    for (const QString& name : found)
+        names.push_back(name.toStdString());
+    return names;
+}
+
+// The loader strips spaces only; a tab stays part of the key.
+QString TrimSpaces(const QString& s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin] == u' ')
+        ++begin;
+    while (end > begin && s[end - 1] == u' ')
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+QString ToQ(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Sample arguments that show a wrong conversion in the output: a signed
+// sample is negative (so "%u" prints it differently) and an unsigned one is
+// above the signed range (so "%d" prints it negative).
+QString SampleText(std::size_t position)
+{
+    return QStringLiteral("<arg%1>").arg(position);
+}
+int SampleSigned(std::size_t position)
+{
+    return -1000003 - static_cast<int>(position);
+}
+unsigned SampleUnsigned(std::size_t position)
+{
+    return 3000000001u + static_cast<unsigned>(position);
+}
+
+QString SampleRendered(char kind, std::size_t position)
+{
+    switch (kind) {
+    case 's':
+        return SampleText(position);
+    case 'd':
+        return QString::number(SampleSigned(position));
+    default:
+        return QString::number(SampleUnsigned(position));
+    }
+}
+
+struct FormatOutcome
+{
+    std::optional<QString> text;
+    bool takesExactly = false;
+};
+
+// Calls the program's formatter with one sample argument per letter of args.
+template <int MaxArgs, typename... Args>
+FormatOutcome FormatWithSamples(const QString& templ, std::string_view args, const Args&... filled)
+{
+    if (args.empty())
+        return {TryFormatText(templ, {FormatArg(filled)...}), TemplateTakesExactly(templ, {FormatArg(filled)...})};
+    if constexpr (MaxArgs == 0) {
+        ADD_FAILURE() << "the key table lists more arguments than the test can pass";
+        return {};
+    } else {
+        const std::size_t position = sizeof...(Args);
+        switch (args.front()) {
+        case 's':
+            return FormatWithSamples<MaxArgs - 1>(templ, args.substr(1), filled..., SampleText(position));
+        case 'd':
+            return FormatWithSamples<MaxArgs - 1>(templ, args.substr(1), filled..., SampleSigned(position));
+        default:
+            return FormatWithSamples<MaxArgs - 1>(templ, args.substr(1), filled..., SampleUnsigned(position));
+        }
+    }
+}
+
+// The conversions of a printf-style template, one letter each: 's', 'd' (for
+// %d and %i), 'u', or the offending character for anything else ('*' for a
+// width or precision taken from an argument, '!' for an unfinished one).
+std::string Conversions(const QString& templ)
+{
+    std::string kinds;
+    for (qsizetype i = 0; i < templ.size(); ++i) {
+        if (templ[i] != u'%')
+            continue;
+        ++i;
+        if (i < templ.size() && templ[i] == u'%')
+            continue;
+        while (i < templ.size() && QStringView(u"-+ #0").contains(templ[i]))
+            ++i;
+        bool fromArgument = false;
+        while (i < templ.size() && (templ[i].isDigit() || templ[i] == u'.' || templ[i] == u'*')) {
+            fromArgument = fromArgument || templ[i] == u'*';
+            ++i;
+        }
+        while (i < templ.size() && QStringView(u"hlLjzt").contains(templ[i]))
+            ++i;
+        if (i >= templ.size()) {
+            kinds += '!';
+            break;
+        }
+        const char16_t c = templ[i].unicode();
+        if (fromArgument)
+            kinds += '*';
+        else if (c == u'd' || c == u'i')
+            kinds += 'd';
+        else if (c == u's' || c == u'u')
+            kinds += static_cast<char>(c);
+        else
+            kinds += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return kinds;
+}
+
+// An entry line as it stands in the file, before the loader trims it.
+struct RawEntry
+{
+    int line;
+    QString key;
+    QString text;
+};
+
+class ShippedLanguageFile : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        path = LangSourceDir() + u'/' + QString::fromStdString(GetParam());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        bytes = file.readAll();
+        ASSERT_TRUE(language.Load(path)) << path.toStdString();
+    }
+
+    QString Text(const char* key) const { return language.GetText(ToQ(key)); }
+
+    // The entry lines of the file, split the way the loader splits them.
+    std::vector<RawEntry> RawEntries(QStringList& problems) const
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString decoded = decoder(bytes);
+        if (decoder.hasError())
+            problems << QStringLiteral("the file is not valid UTF-8");
+        for (QChar c : decoded)
+            if (c.isSurrogate()) {
+                problems << QStringLiteral("characters outside the Basic Multilingual Plane are not loaded");
+                break;
+            }
+        decoded.remove(QChar(0xFEFF));
+        const QStringList lines = decoded.split(QRegularExpression(QStringLiteral("[\r\n]")));
+        std::vector<RawEntry> entries;
+        for (int n = 0; n < lines.size(); ++n) {
+            const QString& line = lines[n];
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0) {
+                problems << QStringLiteral("line %1 has no '=' and would join the next key").arg(n + 1);
+                continue;
+            }
+            entries.push_back({n + 1, line.left(eq), line.mid(eq + 1)});
+        }
+        return entries;
+    }
+
+    QString path;
+    QByteArray bytes;
+    CLanguage language;
+};
+
+TEST_P(ShippedLanguageFile, EntryLinesAreWellFormedAndEveryKeyOccursOnce)
+{
+    QStringList problems;
+    const std::vector<RawEntry> entries = RawEntries(problems);
+    if (!bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        problems << QStringLiteral("the last line has no line break, so the loader drops it");
+
+    QSet<QString> known;
+    for (const KeySpec& spec : kKeys)
+        known.insert(ToQ(spec.key));
+    std::map<QString, int> firstLine;
+    for (const RawEntry& entry : entries) {
+        const QString key = TrimSpaces(entry.key);
+        if (entry.key.size() > 63)
+            problems << QStringLiteral("line %1: key longer than 63 characters").arg(entry.line);
+        if (entry.text.size() > 511)
+            problems << QStringLiteral("line %1: text longer than 511 characters").arg(entry.line);
+        if (!known.contains(key))
+            problems << QStringLiteral("line %1: %2 is not a key the program uses").arg(entry.line).arg(key);
+        const auto [it, inserted] = firstLine.emplace(key, entry.line);
+        if (!inserted)
+            problems << QStringLiteral("line %1: %2 again (first on line %3; only that one is used)")
+                            .arg(entry.line)
+                            .arg(key)
+                            .arg(it->second);
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+TEST_P(ShippedLanguageFile, EveryKeyHasATextThatFitsWhereItIsShown)
+{
+    for (const KeySpec& spec : kKeys) {
+        SCOPED_TRACE(spec.key);
+        const QString text = Text(spec.key);
+        EXPECT_NE(text.toStdString(), spec.key) << "missing";
+        EXPECT_FALSE(text.trimmed().isEmpty());
+        if (spec.lines == Lines::One)
+            EXPECT_FALSE(text.contains(u'\n')) << "a line break where only one line is shown";
+    }
+}
+
+TEST_P(ShippedLanguageFile, TemplatesTakeExactlyTheArgumentsTheProgramPasses)
+{
+    for (const KeySpec& spec : kKeys) {
+        SCOPED_TRACE(spec.key);
+        const QString templ = Text(spec.key);
+        const std::string_view args = spec.args;
+        EXPECT_EQ(Conversions(templ), std::string(args)) << templ.toStdString();
+        if (args.empty())
+            continue;
+
+        const FormatOutcome outcome = FormatWithSamples<4>(templ, args);
+        if (!outcome.text) {
+            ADD_FAILURE() << "the formatter refuses " << templ.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(outcome.takesExactly) << templ.toStdString();
+        qsizetype from = 0;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const QString rendered = SampleRendered(args[i], i);
+            const qsizetype at = outcome.text->indexOf(rendered, from);
+            EXPECT_GE(at, 0) << "argument " << i << " not shown as " << rendered.toStdString() << " in "
+                             << outcome.text->toStdString();
+            if (at >= 0)
+                from = at + rendered.size();
+        }
+    }
+}
+
+TEST_P(ShippedLanguageFile, ChoiceListsParseIntoDistinctNumberedEntries)
+{
+    const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    for (const KeySpec& spec : kKeys) {
+        const QString key = ToQ(spec.key);
+        if (!key.endsWith(u"_L"))
+            continue;
+        SCOPED_TRACE(spec.key);
+        const QString list = Text(spec.key);
+        EXPECT_FALSE(list.endsWith(u'|')) << "a trailing '|' is dropped by one reader and not by another";
+        std::set<int> values;
+        QSet<QString> texts;
+        for (const QString& entry : list.split(u'|')) {
+            const qsizetype eq = entry.indexOf(u'=');
+            if (eq < 0) {
+                ADD_FAILURE() << "entry without '=': \"" << entry.toStdString() << '"';
+                continue;
+            }
+            const QString value = entry.left(eq).trimmed();
+            const QString text = entry.mid(eq + 1).trimmed();
+            if (!number.match(value).hasMatch()) {
+                ADD_FAILURE() << "entry value is not a whole number: \"" << entry.toStdString() << '"';
+                continue;
+            }
+            EXPECT_FALSE(text.isEmpty()) << entry.toStdString();
+            EXPECT_TRUE(values.insert(value.toInt()).second) << "value " << value.toStdString() << " twice";
+            EXPECT_FALSE(texts.contains(text)) << "text \"" << text.toStdString() << "\" twice";
+            texts.insert(text);
+        }
+    }
+}
+
+TEST_P(ShippedLanguageFile, ChoiceListsOfferTheValuesTheProgramReliesOn)
+{
+    for (const ListSpec& spec : kLists) {
+        SCOPED_TRACE(spec.key);
+        std::set<int> offered;
+        for (const QString& entry : Text(spec.key).split(u'|'))
+            if (const qsizetype eq = entry.indexOf(u'='); eq >= 0)
+                offered.insert(entry.left(eq).trimmed().toInt());
+        EXPECT_TRUE(offered.count(spec.initial)) << "initial value " << spec.initial << " is not offered";
+        for (int value : spec.required)
+            EXPECT_TRUE(offered.count(value)) << "value " << value << " is not offered";
+    }
+}
+
+TEST_P(ShippedLanguageFile, TextsThatIdentifySomethingDiffer)
+{
+    for (const DistinctSpec& spec : kDistinct) {
+        SCOPED_TRACE(spec.what);
+        std::vector<QString> keys;
+        for (const char* key : spec.keys) {
+            const QString k = ToQ(key);
+            if (!k.endsWith(u'_')) {
+                keys.push_back(k);
+                continue;
+            }
+            for (const KeySpec& known : kKeys)
+                if (ToQ(known.key).startsWith(k) && ToQ(known.key).endsWith(u"_N"))
+                    keys.push_back(ToQ(known.key));
+        }
+        ASSERT_GE(keys.size(), 2u);
+        std::map<QString, QString> keyOfText;
+        for (const QString& key : keys) {
+            const auto [it, inserted] = keyOfText.emplace(language.GetText(key), key);
+            EXPECT_TRUE(inserted) << key.toStdString() << " and " << it->second.toStdString() << " both read \""
+                                  << it->first.toStdString() << '"';
+        }
+    }
+}
+
+TEST_P(ShippedLanguageFile, IsCopiedBesideTheProgram)
+{
+    QFile copy(QStringLiteral(CPL_LANG_PROGRAM_DIR) + u'/' + QString::fromStdString(GetParam()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copy.fileName().toStdString() << " is missing";
+    EXPECT_TRUE(copy.readAll() == bytes) << copy.fileName().toStdString() << " is out of date";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLanguageFile, ::testing::ValuesIn(ShippedFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.find('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(ShippedLanguageFiles, IncludeTheDefaultLanguage)
+{
+    const std::vector<std::string> files = ShippedFiles();
+    EXPECT_NE(std::find(files.begin(), files.end(), "english.lng"), files.end());
+}
+
+} // namespace
