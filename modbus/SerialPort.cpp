@@ -91,6 +91,9 @@ bool IsEmptyUartNode(int fd, const std::string& path) {
 SerialPort::SerialPort(int fd, ReceiveBuffer& rx) : fd_(fd), rx_(rx) {}
 
 SerialPort::~SerialPort() {
+  // The exclusive mode belongs to the device, not to this descriptor; left
+  // set it would lock out the next opener after us.
+  ::ioctl(fd_, TIOCNXCL);
   ::flock(fd_, LOCK_UN);
   ::close(fd_);
 }

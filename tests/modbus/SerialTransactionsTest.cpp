@@ -1,0 +1,203 @@
+// Transactions over a real pseudo-terminal pair, the far end answering by
+// script: assembly of split replies, late replies, attempts and doubled
+// time-outs, exception codes, multi-register writes and concurrent callers.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ComDir.h"
+#include "PtyResponder.h"
+#include "modbus/mbus.h"
+
+namespace mbus_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+long MsBetween(Clock::time_point a, Clock::time_point b) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+}
+
+// Every register holds its address times three.
+std::vector<ScriptedReply> AnswerAll(const SeenRequest& r) {
+  if (r.function == 6) return {{EchoReply(r)}};
+  std::vector<uint16_t> values;
+  for (uint16_t i = 0; i < r.value; ++i) values.push_back(static_cast<uint16_t>((r.address + i) * 3));
+  return {{ReadReply(r, values)}};
+}
+
+class SerialTransactions : public testing::Test {
+ protected:
+  void SetUp() override {
+    comDir_.Link(1, responder_.SlavePath());
+    handle_ = Mbus_ComOpen(L"COM1");
+    ASSERT_NE(handle_, nullptr);
+    ASSERT_EQ(Mbus_ComSetup(handle_, MBUS_COM_SPEED_19200, MBUS_COM_BITS_8, MBUS_COM_PARITY_EVEN, MBUS_COM_STOP_1), 0);
+  }
+  void TearDown() override {
+    if (handle_) EXPECT_EQ(Mbus_ComClose(handle_), 0);
+  }
+
+  ComDir comDir_;
+  PtyResponder responder_{AnswerAll};
+  ConnectionHandle* handle_ = nullptr;
+};
+
+struct PieceCase {
+  const char* name;
+  MBUS_PROTOCOL protocol;
+  bool byteByByte;
+};
+
+class SerialPieces : public SerialTransactions, public testing::WithParamInterface<PieceCase> {};
+
+TEST_P(SerialPieces, ReplyIsAssembledFromPieces) {
+  const PieceCase& c = GetParam();
+  responder_.SetScript([&c](const SeenRequest& r) {
+    auto replies = AnswerAll(r);
+    replies[0].byteByByte = c.byteByByte;
+    return replies;
+  });
+  Mbus_SetProtocol(handle_, c.protocol);
+  uint16_t values[64] = {};
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 1000, 1), 2);
+  EXPECT_EQ(values[0], 30);
+  EXPECT_EQ(values[1], 33);
+  EXPECT_EQ(Mbus_Write06(handle_, 1, 7, 0xBEEF, 1000, 1), 1);
+  const auto requests = responder_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0][0] == ':', c.protocol == MBUS_PROTOCOL_ASCII);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framings, SerialPieces,
+                         testing::Values(PieceCase{"RtuWhole", MBUS_PROTOCOL_RTU, false},
+                                         PieceCase{"RtuByteByByte", MBUS_PROTOCOL_RTU, true},
+                                         PieceCase{"AsciiWhole", MBUS_PROTOCOL_ASCII, false},
+                                         PieceCase{"AsciiByteByByte", MBUS_PROTOCOL_ASCII, true},
+                                         // Anything but exactly ASCII frames as RTU.
+                                         PieceCase{"UnknownProtocolIsRtu", static_cast<MBUS_PROTOCOL>(7), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialTransactions, ProtocolValueIsKeptUnchecked) {
+  MBUS_PROTOCOL protocol = MBUS_PROTOCOL_ASCII;
+  EXPECT_EQ(Mbus_GetProtocol(handle_, &protocol), 1);
+  EXPECT_EQ(protocol, MBUS_PROTOCOL_RTU);
+  EXPECT_EQ(Mbus_SetProtocol(handle_, static_cast<MBUS_PROTOCOL>(7)), 1);
+  EXPECT_EQ(Mbus_GetProtocol(handle_, &protocol), 1);
+  EXPECT_EQ(protocol, 7);
+}
+
+TEST_F(SerialTransactions, LateReplyIsNotTakenAndIsDiscardedByTheNextTransaction) {
+  responder_.SetScript([](const SeenRequest& r) {
+    auto replies = AnswerAll(r);
+    replies[0].delayMs = 300;
+    return replies;
+  });
+  uint16_t values[64] = {};
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 100, 1), MBUS_E_TIMEOUT);
+  ASSERT_TRUE(responder_.WaitForReplies(1, 2s));
+  // The late reply now waits in the port; the next read must not take it.
+  responder_.SetScript(AnswerAll);
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 20, 2, values, 64, 1000, 1), 2);
+  EXPECT_EQ(values[0], 60);
+  EXPECT_EQ(values[1], 63);
+}
+
+TEST_F(SerialTransactions, UnansweredReadTriesAgainWithDoubledTimeout) {
+  responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{}; });
+  uint16_t values[64] = {};
+  const auto start = Clock::now();
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 100, 2), MBUS_E_TIMEOUT);
+  const long elapsed = MsBetween(start, Clock::now());
+  const auto times = responder_.RequestTimes();
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_GE(MsBetween(times[0], times[1]), 95);
+  EXPECT_GE(elapsed, 300);
+  EXPECT_LT(elapsed, 900);
+}
+
+TEST_F(SerialTransactions, ExceptionIsRetriedAndItsCodeKept) {
+  responder_.SetScript([](const SeenRequest& r) { return std::vector<ScriptedReply>{{ExceptionReply(r, 2)}}; });
+  uint16_t values[64] = {};
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 2), MBUS_E_EXCEPTION);
+  EXPECT_EQ(responder_.Requests().size(), 2u);
+  uint32_t code = 0;
+  EXPECT_EQ(Mbus_GetDeviceError(handle_, &code), 1);
+  EXPECT_EQ(code, 2u);
+
+  responder_.SetScript(AnswerAll);
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 2), 2);
+  EXPECT_EQ(Mbus_GetDeviceError(handle_, &code), 1);
+  EXPECT_EQ(code, 2u);
+}
+
+TEST_F(SerialTransactions, LineNoiseThatNeverEndsOverflowsTheBuffer) {
+  responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{{std::string(1500, 'x')}}; });
+  Mbus_SetProtocol(handle_, MBUS_PROTOCOL_ASCII);
+  uint16_t values[64] = {};
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 1000, 1), MBUS_E_OVERFLOW);
+}
+
+struct MultiWriteCase {
+  const char* name;
+  uint16_t silentRegister;  // writes to it are never answered; 0: none
+  int32_t result;
+  size_t requests;  // 3 attempts for a silent register, 1 otherwise
+};
+
+class SerialMultiWrite : public SerialTransactions, public testing::WithParamInterface<MultiWriteCase> {};
+
+TEST_P(SerialMultiWrite, EachRegisterHasItsOwnAttempts) {
+  const MultiWriteCase& c = GetParam();
+  responder_.SetScript([&c](const SeenRequest& r) {
+    return r.address == c.silentRegister ? std::vector<ScriptedReply>{} : AnswerAll(r);
+  });
+  const uint16_t values[] = {0x1111, 0x2222};
+  EXPECT_EQ(Mbus_MultiWrite06(handle_, 1, 10, 2, values, 30, 3), c.result);
+  EXPECT_EQ(responder_.Requests().size(), c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SerialMultiWrite,
+                         testing::Values(MultiWriteCase{"AllAnswered", 0, 2, 2},
+                                         MultiWriteCase{"FirstFailsLastWritten", 10, 2, 4},
+                                         MultiWriteCase{"LastFails", 11, MBUS_E_TIMEOUT, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialTransactions, MultiWriteOfNothingSendsNothing) {
+  const uint16_t values[] = {1};
+  EXPECT_EQ(Mbus_MultiWrite06(handle_, 1, 10, 0, values, 100, 1), MBUS_E_FAILED);
+  EXPECT_TRUE(responder_.Requests().empty());
+}
+
+TEST_F(SerialTransactions, ConcurrentCallersEachGetTheirOwnReply) {
+  responder_.SetScript([](const SeenRequest& r) {
+    auto replies = AnswerAll(r);
+    replies[0].byteByByte = true;
+    return replies;
+  });
+  constexpr int kRounds = 15;
+  std::atomic<int> wrong{0};
+  auto caller = [&](uint16_t base) {
+    for (int i = 0; i < kRounds; ++i) {
+      uint16_t values[64] = {};
+      const uint16_t start = static_cast<uint16_t>(base + i);
+      if (Mbus_Read03(handle_, 1, start, 2, values, 64, 1000, 1) != 2 || values[0] != start * 3 ||
+          values[1] != (start + 1) * 3) {
+        ++wrong;
+      }
+    }
+  };
+  std::thread a(caller, 100);
+  std::thread b(caller, 200);
+  a.join();
+  b.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(responder_.Requests().size(), 2u * kRounds);
+}
+
+}  // namespace
+}  // namespace mbus_test
