@@ -401,18 +401,6 @@ std::vector<std::string> ShippedFiles()
     return names;
 }
 
-// The loader strips spaces only; a tab stays part of the key.
-QString TrimSpaces(const QString& s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin] == u' ')
-        ++begin;
-    while (end > begin && s[end - 1] == u' ')
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 QString ToQ(const char* s)
 {
     return QString::fromUtf8(s);
@@ -541,11 +529,8 @@ protected:
         QString decoded = decoder(bytes);
         if (decoder.hasError())
             problems << QStringLiteral("the file is not valid UTF-8");
-        for (QChar c : decoded)
-            if (c.isSurrogate()) {
-                problems << QStringLiteral("characters outside the Basic Multilingual Plane are not loaded");
-                break;
-            }
+        if (std::any_of(decoded.begin(), decoded.end(), [](QChar c) { return c.isSurrogate(); }))
+            problems << QStringLiteral("characters outside the Basic Multilingual Plane are not loaded");
         decoded.remove(QChar(0xFEFF));
         const QStringList lines = decoded.split(QRegularExpression(QStringLiteral("[\r\n]")));
         std::vector<RawEntry> entries;
@@ -568,33 +553,35 @@ protected:
     CLanguage language;
 };
 
-TEST_P(ShippedLanguageFile, EntryLinesAreWellFormedAndEveryKeyOccursOnce)
+TEST_P(ShippedLanguageFile, EntryLinesAreWellFormed)
 {
     QStringList problems;
     const std::vector<RawEntry> entries = RawEntries(problems);
     if (!bytes.endsWith('\n') && !bytes.endsWith('\r'))
         problems << QStringLiteral("the last line has no line break, so the loader drops it");
-
-    QSet<QString> known;
-    for (const KeySpec& spec : kKeys)
-        known.insert(ToQ(spec.key));
-    std::map<QString, int> firstLine;
+    // The loader cuts longer keys and texts without a word.
     for (const RawEntry& entry : entries) {
-        const QString key = TrimSpaces(entry.key);
         if (entry.key.size() > 63)
             problems << QStringLiteral("line %1: key longer than 63 characters").arg(entry.line);
         if (entry.text.size() > 511)
             problems << QStringLiteral("line %1: text longer than 511 characters").arg(entry.line);
-        if (!known.contains(key))
-            problems << QStringLiteral("line %1: %2 is not a key the program uses").arg(entry.line).arg(key);
-        const auto [it, inserted] = firstLine.emplace(key, entry.line);
-        if (!inserted)
-            problems << QStringLiteral("line %1: %2 again (first on line %3; only that one is used)")
-                            .arg(entry.line)
-                            .arg(key)
-                            .arg(it->second);
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// Only the first entry of a key is ever looked up, so a second one is a
+// translation that silently never shows; an unknown key is usually a typo.
+TEST_P(ShippedLanguageFile, EveryKeyIsOneTheProgramUsesAndOccursOnce)
+{
+    QSet<QString> known;
+    for (const KeySpec& spec : kKeys)
+        known.insert(ToQ(spec.key));
+    QSet<QString> seen;
+    for (const CLanguage::LNG_ITEM_TYPEDEF& item : language.Items()) {
+        EXPECT_TRUE(known.contains(item.key)) << item.key.toStdString() << " is not a key the program uses";
+        EXPECT_FALSE(seen.contains(item.key)) << item.key.toStdString() << " occurs more than once";
+        seen.insert(item.key);
+    }
 }
 
 TEST_P(ShippedLanguageFile, EveryKeyHasATextThatFitsWhereItIsShown)
@@ -604,8 +591,9 @@ TEST_P(ShippedLanguageFile, EveryKeyHasATextThatFitsWhereItIsShown)
         const QString text = Text(spec.key);
         EXPECT_NE(text.toStdString(), spec.key) << "missing";
         EXPECT_FALSE(text.trimmed().isEmpty());
-        if (spec.lines == Lines::One)
+        if (spec.lines == Lines::One) {
             EXPECT_FALSE(text.contains(u'\n')) << "a line break where only one line is shown";
+        }
     }
 }
 
