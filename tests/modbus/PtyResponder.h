@@ -15,12 +15,6 @@
 
 namespace mbus_test {
 
-struct ScriptedReply {
-  std::string bytes;
-  int delayMs = 0;          // after the request (or the previous reply)
-  bool byteByByte = false;  // one write per byte, a little apart
-};
-
 class PtyResponder {
  public:
   // Answers one parsed request; no replies means silence.

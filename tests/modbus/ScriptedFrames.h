@@ -20,6 +20,14 @@ struct SeenRequest {
   uint16_t value = 0;  // count of a read, value of a write
 };
 
+// What a scripted peer does in answer to one request.
+struct ScriptedReply {
+  std::string bytes;
+  int delayMs = 0;               // after the request (or the previous reply)
+  bool byteByByte = false;       // one write per byte, a little apart
+  bool closeConnection = false;  // TCP: hang up after writing the bytes
+};
+
 // Length of the first complete request at the start of buffer, 0 while incomplete.
 size_t RequestLength(Wire wire, const std::string& buffer);
 SeenRequest ParseRequest(Wire wire, const std::string& request);
