@@ -15,6 +15,10 @@ namespace {
 class WidgetApplication : public ::testing::Environment {
  public:
   void SetUp() override {
+    // These tests never need a display, also when run by hand.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     static int argc = 1;
     static char name[] = "cpl_controls_tests";
     static char* argv[] = {name, nullptr};
