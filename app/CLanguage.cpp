@@ -1,40 +1,18 @@
 #include "app/CLanguage.h"
 
 #include "app/LanguageFileParser.h"
+#include "app/RegularFile.h"
 
-#include <QFile>
 #include <cerrno>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Opens only regular files: a folder must fail, and a pipe or a device could
-// block the start or never end.
-int OpenRegularFile(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-} // namespace
 
 bool CLanguage::Load(const QString& path)
 {
     Clear();
     if (path.isNull())
         return false;
-    const int fd = OpenRegularFile(path);
+    const int fd = OpenRegularFileForReading(path);
     if (fd < 0)
         return false;
 

@@ -1,5 +1,7 @@
 #include "app/SettingsFile.h"
 
+#include "app/RegularFile.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -22,21 +24,6 @@ bool IsFolder(const QByteArray& path)
 bool CanWrite(const QByteArray& path)
 {
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
-}
-
-// Opening a pipe or a device could block or never end; only regular files
-// are settings files.
-int OpenRegularForReading(const QByteArray& path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 bool WriteAll(int fd, const char* data, qsizetype size)
@@ -71,7 +58,7 @@ bool SettingsFile::IsReadable() const
 {
     if (!FolderExists())
         return false;
-    const int fd = OpenRegularForReading(Native(Path()));
+    const int fd = OpenRegularFileForReading(Path());
     if (fd < 0)
         return false;
     ::close(fd);
@@ -96,7 +83,7 @@ std::optional<QByteArray> SettingsFile::Read(int maxBytes) const
 {
     if (folder.isEmpty())
         return std::nullopt;
-    const int fd = OpenRegularForReading(Native(Path()));
+    const int fd = OpenRegularFileForReading(Path());
     if (fd < 0)
         return std::nullopt;
     QByteArray bytes(maxBytes, '\0');

@@ -3,6 +3,7 @@
 #include "FileRights.h"
 #include "RecordingExit.h"
 #include "RecordingMessages.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // A record that differs from the defaults in every stored field.
 AppSettings Reference()
@@ -149,7 +137,7 @@ TEST_F(SettingsStore, FileContentsAreTakenFieldByField)
     ASSERT_TRUE(QDir().mkpath(UserFolder()));
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(UserFile(), c.bytes);
+        WriteTestFile(UserFile(), c.bytes);
         settings = Prior();
         settings.SetFailureHandling(&messages, &exit, &language);
         ASSERT_TRUE(settings.Load());
@@ -162,7 +150,7 @@ TEST_F(SettingsStore, FileContentsAreTakenFieldByField)
         }
         ExpectSameStoredFields(settings, expected);
         EXPECT_FALSE(settings.modified);
-        EXPECT_EQ(ReadAll(UserFile()), c.fieldsTaken >= 0 ? c.bytes : AppSettings().ToFileBytes())
+        EXPECT_EQ(ReadTestFile(UserFile()), c.fieldsTaken >= 0 ? c.bytes : AppSettings().ToFileBytes())
             << "rewritten only when replaced by the defaults";
     }
     EXPECT_TRUE(messages.Entries().empty());
@@ -220,7 +208,7 @@ TEST_F(SettingsStore, OddFieldContentsLoadAsStored)
     bytes.replace(403, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));    // framing -1
     bytes.replace(423, 32, QByteArray(32, 'x'));                 // password without terminator
     ASSERT_TRUE(QDir().mkpath(UserFolder()));
-    WriteAll(UserFile(), bytes);
+    WriteTestFile(UserFile(), bytes);
 
     ASSERT_TRUE(settings.Load());
     EXPECT_EQ(settings.languageFile, QString(127, u'a'));
@@ -266,7 +254,7 @@ TEST_F(SettingsStore, SaveAndLoadRoundTrip)
 TEST_F(SettingsStore, FirstStartMakesTheUsersFolder)
 {
     ASSERT_TRUE(settings.Load());
-    EXPECT_EQ(ReadAll(UserFile()), AppSettings().ToFileBytes());
+    EXPECT_EQ(ReadTestFile(UserFile()), AppSettings().ToFileBytes());
     EXPECT_FALSE(QFileInfo::exists(MachineFolder()));
     EXPECT_FALSE(settings.modified);
     EXPECT_TRUE(messages.Entries().empty());
@@ -280,14 +268,14 @@ TEST_F(SettingsStore, MachineWideFolderComesFirst)
     ASSERT_TRUE(QDir().mkpath(UserFolder()));
     AppSettings other = Reference();
     other.languageFile = "user.lng";
-    WriteAll(UserFile(), other.ToFileBytes());
+    WriteTestFile(UserFile(), other.ToFileBytes());
 
     ASSERT_TRUE(settings.Load()) << "no machine-wide file yet: the user's file is read";
     EXPECT_EQ(settings.languageFile, "user.lng");
 
     settings.languageFile = "shared.lng";
     ASSERT_TRUE(settings.Save());
-    EXPECT_EQ(ReadAll(MachineFile()), settings.ToFileBytes()) << "saving tries the machine-wide folder first";
+    EXPECT_EQ(ReadTestFile(MachineFile()), settings.ToFileBytes()) << "saving tries the machine-wide folder first";
 
     AppSettings again;
     ASSERT_TRUE(again.Load());
@@ -298,7 +286,7 @@ TEST_F(SettingsStore, UnopenableFileIsPassedOver)
 {
     ASSERT_TRUE(QDir().mkpath(MachineFile()));  // a folder where the file should be
     ASSERT_TRUE(QDir().mkpath(UserFolder()));
-    WriteAll(UserFile(), Reference().ToFileBytes());
+    WriteTestFile(UserFile(), Reference().ToFileBytes());
     ASSERT_TRUE(settings.Load());
     ExpectSameStoredFields(settings, Reference());
 }
@@ -310,7 +298,7 @@ TEST_F(SettingsStore, ChangesSurviveAReadOnlySharedFile)
     ASSERT_TRUE(QDir().mkpath(MachineFolder()));
     AppSettings shared = Reference();
     shared.languageFile = "shared.lng";
-    WriteAll(MachineFile(), shared.ToFileBytes());
+    WriteTestFile(MachineFile(), shared.ToFileBytes());
     ASSERT_EQ(::chmod(QFile::encodeName(MachineFile()).constData(), 0444), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(MachineFolder()).constData(), 0555), 0);
     const OrdinaryFileRights ordinaryRights;
@@ -320,8 +308,8 @@ TEST_F(SettingsStore, ChangesSurviveAReadOnlySharedFile)
 
     settings.languageFile = "mine.lng";
     ASSERT_TRUE(settings.Save());
-    EXPECT_EQ(ReadAll(MachineFile()), shared.ToFileBytes());
-    EXPECT_EQ(ReadAll(UserFile()), settings.ToFileBytes());
+    EXPECT_EQ(ReadTestFile(MachineFile()), shared.ToFileBytes());
+    EXPECT_EQ(ReadTestFile(UserFile()), settings.ToFileBytes());
 
     AppSettings nextStart;
     ASSERT_TRUE(nextStart.Load());
@@ -333,7 +321,7 @@ TEST_F(SettingsStore, NoWritableFolderEndsTheProcess)
 {
     QTemporaryDir translated;
     const QString lng = translated.filePath("t.lng");
-    WriteAll(lng, "MSG_ACCESS_SETTINGS=Cannot write the settings.\nMSG_TITLE_ERROR=Error\n");
+    WriteTestFile(lng, "MSG_ACCESS_SETTINGS=Cannot write the settings.\nMSG_TITLE_ERROR=Error\n");
     struct Case
     {
         const char* name;
@@ -346,7 +334,7 @@ TEST_F(SettingsStore, NoWritableFolderEndsTheProcess)
         {"language loaded", lng, "Cannot write the settings.", "Error"},
     };
     // The user's folder cannot be made below a regular file.
-    WriteAll(userBase, "not a folder");
+    WriteTestFile(userBase, "not a folder");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Clear();
@@ -383,7 +371,7 @@ TEST_F(SettingsStore, SaveReplacesTheFileWhole)
 {
     ASSERT_TRUE(QDir().mkpath(UserFolder()));
     const QByteArray before = Reference().ToFileBytes();
-    WriteAll(UserFile(), before);
+    WriteTestFile(UserFile(), before);
     ASSERT_EQ(::chmod(QFile::encodeName(UserFile()).constData(), 0640), 0);
     QFile old(UserFile());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -392,7 +380,7 @@ TEST_F(SettingsStore, SaveReplacesTheFileWhole)
     ASSERT_TRUE(settings.Save());
 
     EXPECT_EQ(old.readAll(), before) << "the old file is never written in place";
-    EXPECT_EQ(ReadAll(UserFile()), settings.ToFileBytes());
+    EXPECT_EQ(ReadTestFile(UserFile()), settings.ToFileBytes());
     EXPECT_EQ(QDir(UserFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.bin"});
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(UserFile()).constData(), &st), 0);

@@ -4,6 +4,7 @@
 #include "app/MainWindowHost.h"
 #include "RecordingExit.h"
 #include "RecordingMessages.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,13 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class CountingMainWindow : public MainWindowHost
 {
@@ -39,7 +33,7 @@ TEST(LanguageFileChoice, FallsBackToEnglishOnlyWhenNothingIsThere)
 {
     QTemporaryDir dir;
     const QString folder = dir.path();
-    WriteFile(folder + "/russian.lng", "");
+    WriteTestFile(folder + "/russian.lng", "");
     ASSERT_TRUE(QDir(folder).mkdir("folder.lng"));
     const std::pair<QString, QString> cases[] = {
         {"russian.lng", folder + "/russian.lng"},
@@ -100,7 +94,7 @@ protected:
 
 TEST_F(StartUp, RunsTheMainWindowWithSettingsAndLanguageLoaded)
 {
-    WriteFile(programFolder + "/russian.lng", "MAIN_TITLE=TK v%s\n");
+    WriteTestFile(programFolder + "/russian.lng", "MAIN_TITLE=TK v%s\n");
     SaveLanguageChoice("russian.lng");
     Settings().modified = true;
 
@@ -129,7 +123,7 @@ TEST_F(StartUp, LanguageFileThatCannotBeLoadedEndsTheProgram)
         messages.Clear();
         QFile::remove(programFolder + "/english.lng");
         if (c.englishPresent)
-            WriteFile(programFolder + "/english.lng", "MAIN_TITLE=x\n");
+            WriteTestFile(programFolder + "/english.lng", "MAIN_TITLE=x\n");
         SaveLanguageChoice(c.languageFile);
 
         EXPECT_EQ(Run(), CCPL_TK3x0App::kLanguageFailureExitStatus);
@@ -143,7 +137,7 @@ TEST_F(StartUp, LanguageFileThatCannotBeLoadedEndsTheProgram)
 
 TEST_F(StartUp, MissingChoiceFallsBackToEnglish)
 {
-    WriteFile(programFolder + "/english.lng", "MAIN_TITLE=English v%s\n");
+    WriteTestFile(programFolder + "/english.lng", "MAIN_TITLE=English v%s\n");
     SaveLanguageChoice("gone.lng");
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(mainWindow.titleWhileRunning, "English v%s");
@@ -152,8 +146,8 @@ TEST_F(StartUp, MissingChoiceFallsBackToEnglish)
 
 TEST_F(StartUp, UnwritableSettingsEndBeforeTheLanguageIsRead)
 {
-    WriteFile(dir.filePath("home"), "a file where the folder should be");
-    WriteFile(programFolder + "/english.lng", "MAIN_TITLE=x\n");
+    WriteTestFile(dir.filePath("home"), "a file where the folder should be");
+    WriteTestFile(programFolder + "/english.lng", "MAIN_TITLE=x\n");
     EXPECT_EQ(Run(), AppSettings::kAccessFailureExitStatus);
     EXPECT_EQ(exit.statuses, std::vector<int>{259});
     ASSERT_EQ(messages.Entries().size(), 1u);

@@ -1,4 +1,5 @@
 #include "app/CLanguage.h"
+#include "TestFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,9 +24,7 @@ protected:
     QString Write(const QByteArray& bytes)
     {
         const QString path = dir.filePath("test.lng");
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        WriteTestFile(path, bytes);
         return path;
     }
 

@@ -1,4 +1,5 @@
 #include "app/SingleInstanceMarker.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,6 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Copies of the program (the probe stand-in) started side by side, sharing
 // one user's settings folders.
@@ -32,8 +26,8 @@ protected:
         russian = dir.filePath("russian");
         ASSERT_TRUE(QDir().mkpath(english));
         ASSERT_TRUE(QDir().mkpath(russian));
-        WriteFile(english + "/english.lng", "MAIN_TITLE=CPL TK-3x0 v%s\n");
-        WriteFile(russian + "/english.lng", "MAIN_TITLE=\xD0\x9A\xD0\xBE\xD0\xBD\xD1\x84\xD0\xB8\xD0\xB3\xD1\x83\xD1\x80\xD0\xB0\xD1\x82\xD0\xBE\xD1\x80 v%s\n");
+        WriteTestFile(english + "/english.lng", "MAIN_TITLE=CPL TK-3x0 v%s\n");
+        WriteTestFile(russian + "/english.lng", "MAIN_TITLE=\xD0\x9A\xD0\xBE\xD0\xBD\xD1\x84\xD0\xB8\xD0\xB3\xD1\x83\xD1\x80\xD0\xB0\xD1\x82\xD0\xBE\xD1\x80 v%s\n");
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_DIRS", dir.filePath("etc"));
         environment.insert("XDG_CONFIG_HOME", dir.filePath("home"));

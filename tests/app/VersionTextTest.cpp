@@ -1,5 +1,6 @@
 #include "app/CLanguage.h"
 #include "app/VersionText.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,10 +40,7 @@ TEST(VersionText, MainWindowTitleFillsTheTemplate)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("t.lng");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("MAIN_TITLE=CPL TK-3x0 v%s\n");
-    f.close();
+    WriteTestFile(path, "MAIN_TITLE=CPL TK-3x0 v%s\n");
     CLanguage language;
     ASSERT_TRUE(language.Load(path));
     EXPECT_EQ(MainWindowTitle(language), "CPL TK-3x0 v1.0.4");
