@@ -3,6 +3,7 @@
 #include "app/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,16 +66,23 @@ bool SettingsFile::IsReadable() const
     return true;
 }
 
+QString SettingsFile::Target() const
+{
+    const QString resolved = QFileInfo(Path()).canonicalFilePath();
+    return resolved.isEmpty() ? Path() : resolved;
+}
+
 bool SettingsFile::IsWritable() const
 {
     if (!FolderExists())
         return false;
-    const QByteArray native = Native(folder);
-    if (::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    const QString target = Target();
+    const QByteArray targetFolder = Native(QFileInfo(target).absolutePath());
+    if (::faccessat(AT_FDCWD, targetFolder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    const QByteArray file = Native(Path());
+    const QByteArray file = Native(target);
     struct stat st {};
-    if (::lstat(file.constData(), &st) != 0)
+    if (::stat(file.constData(), &st) != 0)
         return errno == ENOENT;
     return S_ISREG(st.st_mode) && CanWrite(file);
 }
@@ -110,7 +118,8 @@ bool SettingsFile::Replace(const QByteArray& bytes) const
 {
     if (folder.isEmpty())
         return false;
-    const QByteArray target = Native(Path());
+    const QString targetPath = Target();
+    const QByteArray target = Native(targetPath);
     const QByteArray temp = target + ".tmp" + QByteArray::number(::getpid());
     ::unlink(temp.constData());  // left over by a copy that crashed with the same id
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -129,7 +138,7 @@ bool SettingsFile::Replace(const QByteArray& bytes) const
     }
     // Makes the rename itself survive a power cut; a failure here loses
     // nothing that is not already in place.
-    const int dir = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(Native(QFileInfo(targetPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -28,12 +28,16 @@ public:
 
     // Writes the bytes to a new file beside the old one and renames it over
     // it, so a crash or a full disk never leaves a cut file behind. An
-    // existing file's permissions carry over.
+    // existing file's permissions carry over; a symbolic link (a user's
+    // collection of configuration files) stays and its target is replaced.
     bool Replace(const QByteArray& bytes) const;
 
     // Makes the folder and any missing parents, private to the user.
     bool CreateFolder() const;
 
 private:
+    // The file that is really written: where a link points, else Path().
+    QString Target() const;
+
     QString folder;
 };

@@ -387,6 +387,24 @@ TEST_F(SettingsStore, SaveReplacesTheFileWhole)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(SettingsStore, LinkedFileStaysLinked)
+{
+    ASSERT_TRUE(QDir().mkpath(UserFolder()));
+    const QString elsewhere = dir.filePath("dotfiles");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    WriteTestFile(elsewhere + "/settings.bin", Reference().ToFileBytes());
+    ASSERT_TRUE(QFile::link(elsewhere + "/settings.bin", UserFile()));
+
+    ASSERT_TRUE(settings.Load());
+    ExpectSameStoredFields(settings, Reference());
+    settings.deviceAddress = 42;
+    ASSERT_TRUE(settings.Save());
+
+    EXPECT_TRUE(QFileInfo(UserFile()).isSymLink());
+    EXPECT_EQ(ReadTestFile(elsewhere + "/settings.bin"), settings.ToFileBytes());
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.bin"});
+}
+
 TEST(SettingsRecord, ProcessWideRecordIsOneObject)
 {
     EXPECT_EQ(&Settings(), &Settings());
