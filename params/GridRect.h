@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <cstdint>
 
 // A rectangle in client pixels, right and bottom exclusive. A row's rectangle
@@ -15,5 +17,6 @@ struct GridRect
     int32_t Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     bool Contains(int32_t x, int32_t y) const { return left <= x && x < right && top <= y && y < bottom; }
+    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
     bool operator==(const GridRect&) const = default;
 };

@@ -1,0 +1,12 @@
+#include "params/EditorClosing.h"
+
+#include <QWidget>
+
+void CloseEditorWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->blockSignals(true);
+    widget->hide();
+    widget->deleteLater();
+}
