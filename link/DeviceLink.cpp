@@ -1,0 +1,73 @@
+#include "link/DeviceLink.h"
+
+#include "app/CLanguage.h"
+#include "app/UserMessages.h"
+#include "link/DeviceLinkWorker.h"
+#include "link/LiveDisplayTimer.h"
+#include "modbus/mbus.h"
+
+#include <system_error>
+
+DeviceLink::DeviceLink(const AppSettings& settings, LiveDisplayTimer& timer, UserMessages& messages,
+                       const CLanguage& language, LinkTiming timing)
+    : settings_(settings), timer_(timer), messages_(messages), language_(language), timing_(timing)
+{
+}
+
+DeviceLink::~DeviceLink()
+{
+    DisconnectDevice();
+}
+
+int DeviceLink::ConnectDevice()
+{
+    if (linkRunning.load() == 1)
+        return 1;
+    auto state = std::make_shared<DeviceLinkState>(LinkProfile::FromSettings(settings_), timing_);
+    try {
+        state->workerThread = std::thread([state, this] { DeviceLinkWorker(state, *this).Run(); });
+    } catch (const std::system_error&) {
+        linkState.reset();
+        return 0;
+    }
+    linkState = std::move(state);
+    timer_.StartLiveDisplay(kLiveDisplayPeriodMs);
+    linkRunning.store(1);
+    return 1;
+}
+
+int DeviceLink::DisconnectDevice()
+{
+    if (linkRunning.load() != 1)
+        return 1;
+    linkRunning.store(0);
+    timer_.StopLiveDisplay();
+    if (!linkState)
+        return 1;
+
+    std::shared_ptr<DeviceLinkState> state = std::move(linkState);
+    state->RequestStop();
+    // The worker sees the stop between transactions; one that is under way
+    // ends by its own time-out, so the join below is bounded as well.
+    state->WaitForWorkerEnd(kStopWait);
+    if (state->workerThread.joinable())
+        state->workerThread.join();
+
+    if (ConnectionHandle* handle = state->TakeConnection()) {
+        if (state->profile.tcp)
+            Mbus_TcpClose(handle);
+        else
+            Mbus_ComClose(handle);
+    }
+    return 1;
+}
+
+void DeviceLink::NotifyConnectionFailing()
+{
+    // Shown from the GUI thread's event loop, so the worker never waits for
+    // the user and no window is made on the worker's thread.
+    notices_.Post([this] {
+        messages_.Show(language_.GetText(QStringLiteral("MSG_DEV_CONN_POOL")),
+                       language_.GetText(QStringLiteral("MSG_TITLE_INFORMATION")), UserMessages::Icon::Information);
+    });
+}
