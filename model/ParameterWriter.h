@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/ParameterTransfer.h"
+
+typedef struct ConnectionHandle ConnectionHandle;
+
+// Sends the changed, enabled rows of the grid to the connected device, one
+// transaction per register, makes the device store them and locks it again.
+// A changed device password is taken over into the program's settings.
+class ParameterWriter
+{
+public:
+    static constexpr uint32_t kSaveTimeout = 1000;
+
+    explicit ParameterWriter(const ParameterTransferContext& context);
+
+    void WriteParametersToDevice();
+
+private:
+    // The row's result: negative when a transaction failed (with the
+    // device's exception code in *exception), otherwise 0 or more.
+    int32_t WriteRow(DeviceLinkState& link, const CParameterItem& row, uint32_t* exception);
+    int32_t WriteText(ConnectionHandle* handle, const CParameterItem& row);
+    void TakeOverPassword(const QString& text);
+
+    const ParameterTransferContext& context_;
+};
