@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kIoTimeoutMs = 500;
 constexpr size_t kReceiveBlock = 100;
+constexpr std::chrono::microseconds kSpin{100};
 
 bool SetIoOptions(int fd) {
   const int on = 1;
@@ -127,6 +128,12 @@ int32_t TcpConnection::Send(const uint8_t* request, uint32_t length) {
 }
 
 int32_t TcpConnection::Receive(uint32_t waitMs) {
+  // A nearby peer answers within microseconds; looking a few times before
+  // going to sleep saves the wake-up round trip through the scheduler.
+  const auto spinEnd = std::chrono::steady_clock::now() + kSpin;
+  while (rx_.length.load(std::memory_order_acquire) == seen_ && std::chrono::steady_clock::now() < spinEnd) {
+    std::this_thread::yield();
+  }
   std::unique_lock<std::mutex> guard(arrivalLock_);
   arrived_.wait_for(guard, std::chrono::milliseconds(waitMs),
                     [this] { return rx_.length.load(std::memory_order_relaxed) != seen_; });
