@@ -22,10 +22,8 @@ QPixmap ProgramIconEngine::pixmap(const QSize& size, QIcon::Mode, QIcon::State) 
   if (size.isEmpty()) {
     return {};
   }
-  const QString cacheKey = QStringLiteral("cpl-icon:%1:%2x%3")
-                               .arg(resourcePath)
-                               .arg(size.width())
-                               .arg(size.height());
+  const QString cacheKey =
+      QStringLiteral("cpl-icon:%1:%2x%3").arg(resourcePath).arg(size.width()).arg(size.height());
   QPixmap image;
   if (QPixmapCache::find(cacheKey, &image)) {
     return image;
@@ -48,9 +46,7 @@ QSize ProgramIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State
   return naturalSize.scaled(size, Qt::KeepAspectRatio);
 }
 
-QList<QSize> ProgramIconEngine::availableSizes(QIcon::Mode, QIcon::State) {
-  return {naturalSize};
-}
+QList<QSize> ProgramIconEngine::availableSizes(QIcon::Mode, QIcon::State) { return {naturalSize}; }
 
 QIconEngine* ProgramIconEngine::clone() const {
   return new ProgramIconEngine(resourcePath, naturalSize);

@@ -86,9 +86,11 @@ QImage CXButton::PaintImage(qreal devicePixelRatio) const {
     painter.setBrush(face);
     painter.drawRoundedRect(outline, radius, radius);
 
-    const QRect area = rect().adjusted(kCaptionInset, kCaptionInset, -kCaptionInset, -kCaptionInset);
+    const QRect area =
+        rect().adjusted(kCaptionInset, kCaptionInset, -kCaptionInset, -kCaptionInset);
     const bool hasIcon = !icon.isNull() && iconWidth > 0 && iconHeight > 0;
-    const ButtonLayout layout = LayoutButton(area, hasIcon ? QSize(iconWidth, iconHeight) : QSize());
+    const ButtonLayout layout =
+        LayoutButton(area, hasIcon ? QSize(iconWidth, iconHeight) : QSize());
     if (hasIcon) {
       DrawIcon(painter, icon, layout.iconRect);
     }
@@ -98,7 +100,8 @@ QImage CXButton::PaintImage(qreal devicePixelRatio) const {
       const QFont font = ControlFont(textSize, kCaptionWeight, logicalDpiY());
       painter.setFont(font);
       painter.setPen(textColor);
-      const QRect block = CentreBlock(layout.captionRect, MeasureTextBlock(QFontMetrics(font), caption));
+      const QRect block =
+          CentreBlock(layout.captionRect, MeasureTextBlock(QFontMetrics(font), caption));
       painter.drawText(block, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, caption);
     }
   }

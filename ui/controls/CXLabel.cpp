@@ -12,9 +12,9 @@ constexpr int kValueWeight = 800;
 
 Qt::Alignment HorizontalFlag(int alignH) {
   switch (alignH) {
-    case ALIGN_CENTER:
+    case LABEL_ALIGN_CENTER:
       return Qt::AlignHCenter;
-    case ALIGN_RIGHT:
+    case LABEL_ALIGN_RIGHT:
       return Qt::AlignRight;
     default:
       return Qt::AlignLeft;

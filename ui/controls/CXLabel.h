@@ -28,10 +28,10 @@ class CXLabel : public QWidget {
   int valueSize = 10;
   QString caption;
   QString value;
-  int captionAlignH = ALIGN_RIGHT;
-  int captionAlignV = ALIGN_MIDDLE;
-  int valueAlignH = ALIGN_CENTER;
-  int valueAlignV = ALIGN_MIDDLE;
+  int captionAlignH = LABEL_ALIGN_RIGHT;
+  int captionAlignV = LABEL_ALIGN_MIDDLE;
+  int valueAlignH = LABEL_ALIGN_CENTER;
+  int valueAlignV = LABEL_ALIGN_MIDDLE;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

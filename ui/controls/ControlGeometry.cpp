@@ -45,15 +45,15 @@ QRect PlaceTextBox(const QRect& share, const QSize& textSize, int alignH, int al
   const int width = std::min(share.width(), textSize.width());
   const int height = std::min(share.height(), textSize.height());
   int left = share.left();
-  if (alignH == ALIGN_CENTER) {
+  if (alignH == LABEL_ALIGN_CENTER) {
     left += (share.width() - width) / 2;
-  } else if (alignH == ALIGN_RIGHT) {
+  } else if (alignH == LABEL_ALIGN_RIGHT) {
     left += share.width() - width;
   }
   int top = share.top();
-  if (alignV == ALIGN_MIDDLE) {
+  if (alignV == LABEL_ALIGN_MIDDLE) {
     top += (share.height() - height) / 2;
-  } else if (alignV == ALIGN_BOTTOM) {
+  } else if (alignV == LABEL_ALIGN_BOTTOM) {
     top += share.height() - height;
   }
   return {left, top, width, height};

@@ -8,12 +8,12 @@
 
 // Alignment codes of label texts, as the owners set them.
 enum TextAlignCode : int {
-  ALIGN_LEFT = 0,
-  ALIGN_CENTER = 1,
-  ALIGN_RIGHT = 2,
-  ALIGN_TOP = 3,
-  ALIGN_MIDDLE = 4,
-  ALIGN_BOTTOM = 5,
+  LABEL_ALIGN_LEFT = 0,
+  LABEL_ALIGN_CENTER = 1,
+  LABEL_ALIGN_RIGHT = 2,
+  LABEL_ALIGN_TOP = 3,
+  LABEL_ALIGN_MIDDLE = 4,
+  LABEL_ALIGN_BOTTOM = 5,
 };
 
 // Captions come from language files and may carry "\r\n" or "\r" breaks;

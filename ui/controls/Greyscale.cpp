@@ -1,8 +1,6 @@
 #include "ui/controls/Greyscale.h"
 
-int GreyLevel(QRgb color) {
-  return (3 * qRed(color) + 6 * qGreen(color) + qBlue(color)) / 10;
-}
+int GreyLevel(QRgb color) { return (3 * qRed(color) + 6 * qGreen(color) + qBlue(color)) / 10; }
 
 void ConvertToGrey(QImage& image) {
   const QImage::Format format = image.format();

@@ -20,8 +20,8 @@ TEST(CGroupStaticPaint, EmptyTitleStillDrawsTheFrameFromTheTopEdge) {
   const QImage image = group.PaintImage(1.0).convertToFormat(QImage::Format_ARGB32);
   // The top line is centred on the top edge, so one of its two pixels shows
   // there; the other sides show both. The inside is left to what lies behind.
-  for (const QPoint& p : {QPoint(100, 0), QPoint(0, 50), QPoint(1, 50),
-                          QPoint(198, 50), QPoint(199, 50), QPoint(100, 98), QPoint(100, 99)}) {
+  for (const QPoint& p : {QPoint(100, 0), QPoint(0, 50), QPoint(1, 50), QPoint(198, 50),
+                          QPoint(199, 50), QPoint(100, 98), QPoint(100, 99)}) {
     EXPECT_TRUE(IsNear(image.pixel(p), kFrame)) << p.x() << "," << p.y();
     EXPECT_EQ(qAlpha(image.pixel(p)), 255) << p.x() << "," << p.y();
   }

@@ -60,8 +60,12 @@ TEST(CXButtonPaint, FaceFollowsDisabledThenPressedThenHovering) {
     const QImage image = Grab(button);
     EXPECT_TRUE(IsNear(image.pixel(60, 15), c.face)) << c.name;
     // Outline along the top edge, the outer colour in the corner the round end leaves free.
-    const QColor border = c.enabled ? kBorder : QColor(GreyLevel(kBorder.rgb()), GreyLevel(kBorder.rgb()), GreyLevel(kBorder.rgb()));
-    const QColor fill = c.enabled ? kFill : QColor(GreyLevel(kFill.rgb()), GreyLevel(kFill.rgb()), GreyLevel(kFill.rgb()));
+    const QColor border = c.enabled ? kBorder
+                                    : QColor(GreyLevel(kBorder.rgb()), GreyLevel(kBorder.rgb()),
+                                             GreyLevel(kBorder.rgb()));
+    const QColor fill =
+        c.enabled ? kFill
+                  : QColor(GreyLevel(kFill.rgb()), GreyLevel(kFill.rgb()), GreyLevel(kFill.rgb()));
     EXPECT_TRUE(IsNear(image.pixel(60, 0), border, 3)) << c.name;
     EXPECT_TRUE(IsNear(image.pixel(1, 1), fill)) << c.name;
     EXPECT_TRUE(IsNear(image.pixel(118, 28), fill)) << c.name;
@@ -111,7 +115,8 @@ TEST(CXButtonPaint, LineBreaksGiveCentredLines) {
     Colour(button);
     button.resize(160, 46);
     const QImage image = Grab(button);
-    const QList<QRect> lines = InkLines(image, image.rect().adjusted(2, 2, -2, -2), button.textColor);
+    const QList<QRect> lines =
+        InkLines(image, image.rect().adjusted(2, 2, -2, -2), button.textColor);
     ASSERT_EQ(lines.size(), 2) << text.toStdString();
     EXPECT_GT(lines[0].width(), 4 * lines[1].width());
     for (const QRect& line : lines) {
@@ -142,7 +147,8 @@ TEST(CXButtonPaint, IconSitsLeftAndPushesTheCaptionRight) {
     const QImage image = Grab(button);
     EXPECT_EQ(InkBounds(image, image.rect(), kIconColour), c.icon) << c.size.height();
     const QRect caption = InkBounds(image, image.rect().adjusted(2, 2, -2, -2), button.textColor);
-    EXPECT_NEAR((caption.left() + caption.right() + 1) / 2.0, c.captionCentre, 1.5) << c.size.height();
+    EXPECT_NEAR((caption.left() + caption.right() + 1) / 2.0, c.captionCentre, 1.5)
+        << c.size.height();
   }
 }
 

@@ -32,7 +32,8 @@ TEST(CXLabelPaint, CaptionTakesTheWholeWidthUntilAValueArrives) {
   EXPECT_GE(caption.right(), 96);
   EXPECT_EQ(caption.width(), alone.width());
   EXPECT_NEAR((value.left() + value.right() + 1) / 2.0, 150.0, 1.5);
-  EXPECT_NEAR((caption.top() + caption.bottom() + 1) / 2.0, (alone.top() + alone.bottom() + 1) / 2.0, 0.5);
+  EXPECT_NEAR((caption.top() + caption.bottom() + 1) / 2.0,
+              (alone.top() + alone.bottom() + 1) / 2.0, 0.5);
 }
 
 TEST(CXLabelPaint, AlignmentCodesMoveTheTexts) {
@@ -45,8 +46,8 @@ TEST(CXLabelPaint, AlignmentCodesMoveTheTexts) {
     bool valueAtTop;
   };
   const Case cases[] = {
-      {ALIGN_LEFT, ALIGN_RIGHT, ALIGN_TOP, 1, 196, true},
-      {ALIGN_LEFT, ALIGN_RIGHT, ALIGN_BOTTOM, 1, 196, false},
+      {LABEL_ALIGN_LEFT, LABEL_ALIGN_RIGHT, LABEL_ALIGN_TOP, 1, 196, true},
+      {LABEL_ALIGN_LEFT, LABEL_ALIGN_RIGHT, LABEL_ALIGN_BOTTOM, 1, 196, false},
   };
   for (const Case& c : cases) {
     CXLabel label;

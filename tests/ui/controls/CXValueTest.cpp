@@ -49,7 +49,8 @@ TEST(CXValuePaint, TitleValueAndSuffixSitOnTheBottomEdge) {
   EXPECT_GE(title.right(), 117);
   EXPECT_GE(suffix.right(), 237);
   const int suffixLeft =
-      241 - MeasureSingleLine(QFontMetrics(ControlFont(row.suffixSize, 700, row.logicalDpiY())), row.suffix);
+      241 - MeasureSingleLine(QFontMetrics(ControlFont(row.suffixSize, 700, row.logicalDpiY())),
+                              row.suffix);
   EXPECT_LE(value.right(), suffixLeft);
   EXPECT_GE(value.right(), suffixLeft - 4);
   EXPECT_GE(value.left(), 120);

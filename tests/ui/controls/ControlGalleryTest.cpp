@@ -87,7 +87,8 @@ class Sheet {
       painter.setPen(QColor(120, 120, 120));
       painter.drawText(heading.at, heading.text);
       painter.setPen(QPen(QColor(225, 225, 225), 1));
-      painter.drawLine(QPointF(12, heading.at.y() + 5.5), QPointF(kWidth - 12, heading.at.y() + 5.5));
+      painter.drawLine(QPointF(12, heading.at.y() + 5.5),
+                       QPointF(kWidth - 12, heading.at.y() + 5.5));
     }
     for (const Placed& p : placed) {
       painter.drawImage(p.at, p.paint(ratio));
@@ -99,8 +100,9 @@ class Sheet {
     for (const IconAt& icon : icons) {
       const QSize size = icon.size;
       ProgramIcon(icon.id).paint(&painter, QRect(icon.at, size));
-      painter.drawText(QRect(icon.at.x() - 20, icon.at.y() + size.height() + 2, size.width() + 40, 14),
-                       Qt::AlignHCenter | Qt::AlignTop, QString::number(icon.id));
+      painter.drawText(
+          QRect(icon.at.x() - 20, icon.at.y() + size.height() + 2, size.width() + 40, 14),
+          Qt::AlignHCenter | Qt::AlignTop, QString::number(icon.id));
     }
     return image;
   }
@@ -124,15 +126,16 @@ class Sheet {
   int rowHeight = 0;
 };
 
-std::shared_ptr<CXButton> Button(Sheet& sheet, int x, const QSize& size, const QString& text, int iconId) {
+std::shared_ptr<CXButton> Button(Sheet& sheet, int x, const QSize& size, const QString& text,
+                                 int iconId) {
   auto button = sheet.Add<CXButton>(x, size);
   button->SetText(text, false);
   button->SetIcon(iconId, false);
   return button;
 }
 
-std::shared_ptr<CXLabel> Label(Sheet& sheet, int x, int width, const QString& caption, const QString& value,
-                               const QColor& valueColor, int valueSize) {
+std::shared_ptr<CXLabel> Label(Sheet& sheet, int x, int width, const QString& caption,
+                               const QString& value, const QColor& valueColor, int valueSize) {
   auto label = sheet.Add<CXLabel>(x, QSize(width, 20));
   label->fillColor = kBack;
   label->SetCaption(caption, false);
@@ -152,8 +155,8 @@ std::shared_ptr<CGroupStatic> Group(Sheet& sheet, int x, const QSize& size, cons
 }
 
 // A live row inside a group frame, as the main window lays them out.
-std::shared_ptr<CXValue> ValueRow(Sheet& sheet, const QPoint& at, const QString& title, int valueSize,
-                                  const QString& suffix) {
+std::shared_ptr<CXValue> ValueRow(Sheet& sheet, const QPoint& at, const QString& title,
+                                  int valueSize, const QString& suffix) {
   auto row = sheet.AddAt<CXValue>(at, QSize(362, 41));
   row->fillColor = kBack;
   row->valueColor = kValueBlue;
@@ -168,7 +171,8 @@ Sheet BuildSheet() {
   const QSize main(164, 42);
   const QSize file(204, 39);
 
-  sheet.Heading(QStringLiteral("CXButton: normal, hover, pressed, disabled; without icon; two lines"));
+  sheet.Heading(
+      QStringLiteral("CXButton: normal, hover, pressed, disabled; without icon; two lines"));
   Button(sheet, 12, main, QStringLiteral("Connect"), ICON_CONNECT);
   Button(sheet, 188, main, QStringLiteral("Connect"), ICON_CONNECT)->hovering = 1;
   Button(sheet, 364, main, QStringLiteral("Connect"), ICON_CONNECT)->setDown(true);
@@ -194,14 +198,16 @@ Sheet BuildSheet() {
   Label(sheet, 580, 366, QStringLiteral("State:"), QStringLiteral("Connected v19"), kGreen, 11);
   sheet.NextRow(4);
   Label(sheet, 12, 185, QStringLiteral("Mode:"), QStringLiteral("-"), QColor(95, 95, 95), 10);
-  Label(sheet, 210, 366, QStringLiteral("Supply voltage:"), QStringLiteral("12.3 V"), QColor(95, 95, 95), 10);
-  auto aligned = Label(sheet, 580, 366, QStringLiteral("Left caption"), QStringLiteral("right value"),
-                       QColor(95, 95, 95), 10);
-  aligned->captionAlignH = ALIGN_LEFT;
-  aligned->valueAlignH = ALIGN_RIGHT;
+  Label(sheet, 210, 366, QStringLiteral("Supply voltage:"), QStringLiteral("12.3 V"),
+        QColor(95, 95, 95), 10);
+  auto aligned = Label(sheet, 580, 366, QStringLiteral("Left caption"),
+                       QStringLiteral("right value"), QColor(95, 95, 95), 10);
+  aligned->captionAlignH = LABEL_ALIGN_LEFT;
+  aligned->valueAlignH = LABEL_ALIGN_RIGHT;
   sheet.NextRow();
 
-  sheet.Heading(QStringLiteral("CGroupStatic with CXValue rows (text, sensor fault, icons); empty title"));
+  sheet.Heading(
+      QStringLiteral("CGroupStatic with CXValue rows (text, sensor fault, icons); empty title"));
   const int top = sheet.Top();
   Group(sheet, 12, QSize(386, 163), QStringLiteral("Input"));
   Group(sheet, 412, QSize(386, 163), QStringLiteral("Output"));
@@ -216,7 +222,8 @@ Sheet BuildSheet() {
       ->SetIcon(ProgramIcon(ICON_RELAY_ON));
   ValueRow(sheet, QPoint(424, top + 65), QStringLiteral("IO2 state:"), 14, QString())
       ->SetIcon(ProgramIcon(ICON_STEP_RISING));
-  auto fault = ValueRow(sheet, QPoint(424, top + 109), QStringLiteral("Sensor:"), 14, QStringLiteral("°C"));
+  auto fault =
+      ValueRow(sheet, QPoint(424, top + 109), QStringLiteral("Sensor:"), 14, QStringLiteral("°C"));
   fault->valueColor = kRed;
   fault->SetValue(QStringLiteral("Break"), false);
   sheet.NextRow();
@@ -232,7 +239,8 @@ Sheet BuildSheet() {
 
   sheet.Heading(QStringLiteral("The program's icons at their own sizes"));
   int x = 16;
-  for (const int id : {128, 130, 131, 141, 132, 133, 134, 135, 139, 140, 144, 147, 148, 149, 150, 151, 152}) {
+  for (const int id :
+       {128, 130, 131, 141, 132, 133, 134, 135, 139, 140, 144, 147, 148, 149, 150, 151, 152}) {
     sheet.AddIcon(x, id, ProgramIconSize(id));
     x += ProgramIconSize(id).width() + 24;
   }
@@ -257,7 +265,8 @@ TEST(ControlGallery, WritesTheGalleryAtBothPixelRatios) {
   for (const qreal ratio : {1.0, 2.0}) {
     const QImage image = sheet.Render(ratio);
     EXPECT_EQ(image.width(), static_cast<int>(Sheet::kWidth * ratio));
-    const QString name = ratio == 1.0 ? QStringLiteral("gallery-96dpi.png") : QStringLiteral("gallery-dpr2.png");
+    const QString name =
+        ratio == 1.0 ? QStringLiteral("gallery-96dpi.png") : QStringLiteral("gallery-dpr2.png");
     EXPECT_TRUE(image.save(QDir(folder).filePath(name))) << name.toStdString();
   }
 }

@@ -15,12 +15,12 @@ TEST(PointsToPixels, RoundsLikeAMultiplyDivide) {
     int points, dpi, pixels;
   };
   const Case cases[] = {
-      {9, 96, 12},   {10, 96, 13},  {11, 96, 15},  {14, 96, 19}, {24, 96, 32},
-      {9, 120, 15},  {11, 144, 22}, {1, 36, 1},    {7, 96, 9},   {-10, 96, -13},
-      {0, 96, 0},
+      {9, 96, 12},   {10, 96, 13}, {11, 96, 15}, {14, 96, 19},   {24, 96, 32}, {9, 120, 15},
+      {11, 144, 22}, {1, 36, 1},   {7, 96, 9},   {-10, 96, -13}, {0, 96, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PointsToPixels(c.points, c.dpi), c.pixels) << c.points << " pt at " << c.dpi << " dpi";
+    EXPECT_EQ(PointsToPixels(c.points, c.dpi), c.pixels)
+        << c.points << " pt at " << c.dpi << " dpi";
   }
 }
 
@@ -48,8 +48,8 @@ TEST(GreyLevel, TruncatesTheWeightedSum) {
     int grey;
   };
   const Case cases[] = {
-      {qRgb(255, 255, 255), 255}, {qRgb(0, 0, 0), 0},       {qRgb(255, 0, 0), 76},
-      {qRgb(0, 255, 0), 153},     {qRgb(0, 0, 255), 25},    {qRgb(200, 230, 255), 223},
+      {qRgb(255, 255, 255), 255}, {qRgb(0, 0, 0), 0},        {qRgb(255, 0, 0), 76},
+      {qRgb(0, 255, 0), 153},     {qRgb(0, 0, 255), 25},     {qRgb(200, 230, 255), 223},
       {qRgb(10, 0, 0), 3},        {qRgb(30, 139, 195), 111},
   };
   for (const Case& c : cases) {
@@ -84,8 +84,10 @@ TEST(MeasureTextBlock, StacksLinesAndMeasuresEmptyAsNothing) {
   EXPECT_EQ(two.width(), one.width());
   EXPECT_GE(two.height(), 2 * metrics.height());
   // On a single line a break is shown as a space.
-  EXPECT_EQ(MeasureSingleLine(metrics, QStringLiteral("ab\ncd")), MeasureSingleLine(metrics, QStringLiteral("ab cd")));
-  EXPECT_GT(MeasureSingleLine(metrics, QStringLiteral("ab\ncd")), MeasureTextBlock(metrics, QStringLiteral("ab\ncd")).width());
+  EXPECT_EQ(MeasureSingleLine(metrics, QStringLiteral("ab\ncd")),
+            MeasureSingleLine(metrics, QStringLiteral("ab cd")));
+  EXPECT_GT(MeasureSingleLine(metrics, QStringLiteral("ab\ncd")),
+            MeasureTextBlock(metrics, QStringLiteral("ab\ncd")).width());
   EXPECT_EQ(MeasureSingleLine(metrics, QString()), 0);
 }
 
@@ -126,15 +128,17 @@ TEST(PlaceTextBox, FollowsTheAlignmentCodes) {
     QRect box;
   };
   const Case cases[] = {
-      {ALIGN_LEFT, ALIGN_TOP, QRect(100, 0, 30, 12)},    {ALIGN_CENTER, ALIGN_MIDDLE, QRect(135, 4, 30, 12)},
-      {ALIGN_RIGHT, ALIGN_BOTTOM, QRect(170, 8, 30, 12)}, {ALIGN_RIGHT, ALIGN_MIDDLE, QRect(170, 4, 30, 12)},
-      {ALIGN_LEFT, ALIGN_BOTTOM, QRect(100, 8, 30, 12)},
+      {LABEL_ALIGN_LEFT, LABEL_ALIGN_TOP, QRect(100, 0, 30, 12)},
+      {LABEL_ALIGN_CENTER, LABEL_ALIGN_MIDDLE, QRect(135, 4, 30, 12)},
+      {LABEL_ALIGN_RIGHT, LABEL_ALIGN_BOTTOM, QRect(170, 8, 30, 12)},
+      {LABEL_ALIGN_RIGHT, LABEL_ALIGN_MIDDLE, QRect(170, 4, 30, 12)},
+      {LABEL_ALIGN_LEFT, LABEL_ALIGN_BOTTOM, QRect(100, 8, 30, 12)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlaceTextBox(share, text, c.alignH, c.alignV), c.box) << c.alignH << "/" << c.alignV;
   }
   // A text larger than its share is cut to the share.
-  EXPECT_EQ(PlaceTextBox(share, QSize(150, 30), ALIGN_RIGHT, ALIGN_BOTTOM), share);
+  EXPECT_EQ(PlaceTextBox(share, QSize(150, 30), LABEL_ALIGN_RIGHT, LABEL_ALIGN_BOTTOM), share);
 }
 
 TEST(LabelCaptionShare, HalvesOnlyWhileAValueIsShown) {

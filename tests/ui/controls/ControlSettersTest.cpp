@@ -28,8 +28,11 @@ std::function<std::unique_ptr<QWidget>()> Make() {
 }
 
 template <typename Control>
-std::function<void(QWidget&, const QString&, bool)> Set(void (Control::*setter)(const QString&, bool)) {
-  return [setter](QWidget& w, const QString& text, bool redraw) { (static_cast<Control&>(w).*setter)(text, redraw); };
+std::function<void(QWidget&, const QString&, bool)> Set(void (Control::*setter)(const QString&,
+                                                                                bool)) {
+  return [setter](QWidget& w, const QString& text, bool redraw) {
+    (static_cast<Control&>(w).*setter)(text, redraw);
+  };
 }
 
 template <typename Control>
@@ -55,7 +58,8 @@ TEST(ControlSetters, CompareFirstAndRepaintOnlyWhenAsked) {
     EXPECT_EQ(PaintsDuring(*widget, [&] { setter.set(*widget, QStringLiteral("12.3"), true); }), 0)
         << setter.name << ": unchanged text";
 
-    const int quiet = PaintsDuring(*widget, [&] { setter.set(*widget, QStringLiteral("12.4"), false); });
+    const int quiet =
+        PaintsDuring(*widget, [&] { setter.set(*widget, QStringLiteral("12.4"), false); });
     EXPECT_EQ(setter.get(*widget), QStringLiteral("12.4")) << setter.name;
     if (!setter.repaintsWhenChanged) {
       EXPECT_EQ(quiet, 0) << setter.name << ": changed text without redraw";

@@ -1,5 +1,7 @@
 #include "ControlTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,7 +9,6 @@
 #include <QPixmap>
 #include <QTest>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -41,7 +42,8 @@ class WidgetApplication : public ::testing::Environment {
 // A pixel is ink of `colour` when it is opaque and close to it; antialiased
 // edges that are mostly background do not count.
 bool IsInk(QRgb pixel, const QColor& colour) {
-  const int distance = std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+  const int distance = std::abs(qRed(pixel) - colour.red()) +
+                       std::abs(qGreen(pixel) - colour.green()) +
                        std::abs(qBlue(pixel) - colour.blue());
   return qAlpha(pixel) > 128 && distance < 120;
 }

@@ -36,7 +36,8 @@ TEST(ProgramIcons, EveryIdHasAPictureOfItsSize) {
     ASSERT_FALSE(icon.isNull()) << c.id;
     EXPECT_EQ(icon.availableSizes().value(0), c.size) << c.id;
     // Drawn for a device pixel ratio of 2 it is rendered at twice the pixels, not scaled up.
-    const QImage sharp = icon.pixmap(c.size * 2, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage sharp =
+        icon.pixmap(c.size * 2, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(sharp.size(), c.size * 2) << c.id;
     EXPECT_GT(Coverage(sharp), 0.08) << c.id;
   }
