@@ -48,11 +48,6 @@ std::vector<std::string> PtyResponder::Requests() const {
   return requests_;
 }
 
-std::vector<std::chrono::steady_clock::time_point> PtyResponder::RequestTimes() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return times_;
-}
-
 bool PtyResponder::WaitForReplies(size_t count, std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> guard(lock_);
   return changed_.wait_for(guard, limit, [&] { return repliesWritten_ >= count; });
@@ -98,7 +93,6 @@ void PtyResponder::Run() {
       {
         std::lock_guard<std::mutex> guard(lock_);
         requests_.push_back(request);
-        times_.push_back(std::chrono::steady_clock::now());
         script = script_;
       }
       for (const ScriptedReply& reply : script(ParseRequest(wire, request))) {

@@ -32,7 +32,6 @@ class PtyResponder {
 
   void SetScript(Script script);
   std::vector<std::string> Requests() const;
-  std::vector<std::chrono::steady_clock::time_point> RequestTimes() const;
   // Waits until `count` replies have been written in full.
   bool WaitForReplies(size_t count, std::chrono::milliseconds limit);
 
@@ -48,7 +47,6 @@ class PtyResponder {
   std::condition_variable changed_;
   Script script_;
   std::vector<std::string> requests_;
-  std::vector<std::chrono::steady_clock::time_point> times_;
   size_t repliesWritten_ = 0;
   bool stop_ = false;
   std::thread thread_;

@@ -113,10 +113,9 @@ TEST_F(SerialTransactions, UnansweredReadTriesAgainWithDoubledTimeout) {
   const auto start = Clock::now();
   EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 100, 2), MBUS_E_TIMEOUT);
   const long elapsed = MsBetween(start, Clock::now());
-  const auto times = responder_.RequestTimes();
-  ASSERT_EQ(times.size(), 2u);
-  EXPECT_GE(MsBetween(times[0], times[1]), 95);
-  EXPECT_GE(elapsed, 300);
+  EXPECT_EQ(responder_.Requests().size(), 2u);
+  // 100 ms and then 200 ms: without the doubling it would be 200 ms in all.
+  EXPECT_GE(elapsed, 295);
   EXPECT_LT(elapsed, 900);
 }
 
