@@ -15,6 +15,8 @@
 
 namespace {
 constexpr int kHoverTimeMs = 10;
+// Moves within this many pixels of where the wait began still count as resting.
+constexpr int kHoverSlack = 2;
 constexpr int kCaptionInset = 3;
 constexpr int kCaptionWeight = 700;
 }  // namespace
@@ -117,11 +119,15 @@ void CXButton::paintEvent(QPaintEvent*) {
 }
 
 void CXButton::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
   if (!tracking) {
     tracking = 1;
+    hoverOrigin = at;
     hoverTimer.start(kHoverTimeMs, this);
-  } else if (hoverTimer.isActive()) {
-    // Still moving: the pointer has not come to rest yet.
+  } else if (hoverTimer.isActive() && (qAbs(at.x() - hoverOrigin.x()) > kHoverSlack ||
+                                       qAbs(at.y() - hoverOrigin.y()) > kHoverSlack)) {
+    // The pointer has not come to rest yet: wait again from where it is now.
+    hoverOrigin = at;
     hoverTimer.start(kHoverTimeMs, this);
   }
   QAbstractButton::mouseMoveEvent(event);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 // A rounded push button with half-circle ends, an optional icon left of its
@@ -56,4 +57,5 @@ class CXButton : public QAbstractButton {
 
   // Fires once the pointer has rested on the button for the hover time.
   QBasicTimer hoverTimer;
+  QPoint hoverOrigin;
 };
