@@ -1,8 +1,29 @@
 #include "params/LineEditing.h"
 
+#include "params/ParameterItem.h"
+
 namespace LineEditing
 {
-void Refilter(CInplaceLineEditor* editor, const std::function<bool(QString&)>& filter)
+void Open(CParameterItem& row, std::unique_ptr<CInplaceLineEditor>& editor, int32_t valueOffset,
+          CEditorHost& grid, CEditorHost::EditorFont font)
+{
+    std::unique_ptr<CInplaceLineEditor> opened = grid.OpenLineEditor(row.ValueCell(valueOffset), font, row.valueText);
+    row.flags |= CParameterItem::ROW_EDITING;
+    editor = std::move(opened);
+}
+
+void Commit(CParameterItem& row, std::unique_ptr<CInplaceLineEditor>& editor,
+            const std::function<CParameterValue(const QString&)>& convert)
+{
+    if (std::unique_ptr<CInplaceLineEditor> closing = std::move(editor)) {
+        row.value = convert(closing->Text());
+        row.valueText = row.GetValueText();
+        closing.reset();
+    }
+    row.flags &= ~CParameterItem::ROW_EDITING;
+}
+
+void Refilter(CInplaceLineEditor* editor, const Filter& filter)
 {
     if (!editor)
         return;
@@ -11,10 +32,12 @@ void Refilter(CInplaceLineEditor* editor, const std::function<bool(QString&)>& f
         editor->ReplaceText(text);
 }
 
-QString FilteredText(const CInplaceLineEditor& editor, const std::function<bool(QString&)>& filter)
+bool SetInRange(CParameterItem& row, const CParameterValue& offered, int32_t min, int32_t max)
 {
-    QString text = editor.Text();
-    filter(text);
-    return text;
+    if (!offered.IsInt() || offered.ToInt() < min || offered.ToInt() > max)
+        return false;
+    row.value = offered;
+    row.valueText = row.GetValueText();
+    return true;
 }
 }

@@ -55,12 +55,17 @@ void CParameterItem::DrawValue(CTextSurface&, const GridRect&) const
 
 void CParameterItem::DrawDescription(CTextSurface& dc, const GridRect& area) const
 {
-    dc.DrawWrapped(area, description);
+    dc.DrawWrapped(area, HelpText());
 }
 
 QString CParameterItem::GetValueText() const
 {
     return QString();
+}
+
+QString CParameterItem::HelpText() const
+{
+    return description;
 }
 
 void CParameterItem::StoreValue()

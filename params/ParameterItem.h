@@ -61,6 +61,8 @@ public:
     virtual void DrawValue(CTextSurface& dc, const GridRect& cell) const;
     virtual void DrawDescription(CTextSurface& dc, const GridRect& area) const;
     virtual QString GetValueText() const;
+    // What the help panel shows under the name.
+    virtual QString HelpText() const;
 
     CParameterValue GetValue() const { return value; }
     bool IsChanged() const { return !(value == storedValue); }
@@ -71,7 +73,6 @@ public:
     // Commits any open editor of a child, then destroys every child.
     void DeleteChildren();
 
-protected:
     // The value cell of this row for an editor opened with valueOffset.
     GridRect ValueCell(int32_t valueOffset) const;
 };

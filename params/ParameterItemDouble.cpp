@@ -1,6 +1,5 @@
 #include "params/ParameterItemDouble.h"
 
-#include "params/EditorHost.h"
 #include "params/LineEditing.h"
 #include "params/ParameterText.h"
 #include "params/TextSurface.h"
@@ -37,30 +36,18 @@ CParameterItemDouble::~CParameterItemDouble() = default;
 
 bool CParameterItemDouble::SetValue(CParameterValue newValue)
 {
-    if (!newValue.IsInt() || newValue.ToInt() < min || newValue.ToInt() > max)
-        return false;
-    value = newValue;
-    valueText = GetValueText();
-    return true;
+    return LineEditing::SetInRange(*this, newValue, min, max);
 }
 
 void CParameterItemDouble::BeginEdit(int32_t valueOffset, CEditorHost& grid)
 {
-    std::unique_ptr<CInplaceLineEditor> opened =
-        grid.OpenLineEditor(ValueCell(valueOffset), CEditorHost::EditorFont::Double, valueText);
-    flags |= ROW_EDITING;
-    editor = std::move(opened);
+    LineEditing::Open(*this, editor, valueOffset, grid, CEditorHost::EditorFont::Double);
 }
 
 void CParameterItemDouble::EndEdit()
 {
-    // See CParameterItemInt::EndEdit for why the editor leaves the field first.
-    if (std::unique_ptr<CInplaceLineEditor> closing = std::move(editor)) {
-        value.SetInt(ValueFromText(closing->Text()));
-        valueText = GetValueText();
-        closing.reset();
-    }
-    flags &= ~ROW_EDITING;
+    LineEditing::Commit(*this, editor,
+                        [this](const QString& text) { return CParameterValue::FromInt(ValueFromText(text)); });
 }
 
 void CParameterItemDouble::OnEditUpdate()
@@ -71,11 +58,6 @@ void CParameterItemDouble::OnEditUpdate()
 void CParameterItemDouble::DrawValue(CTextSurface& dc, const GridRect& cell) const
 {
     dc.DrawLine(cell, valueText, CTextSurface::Align::Centre);
-}
-
-void CParameterItemDouble::DrawDescription(CTextSurface& dc, const GridRect& area) const
-{
-    dc.DrawWrapped(area, HelpText());
 }
 
 QString CParameterItemDouble::GetValueText() const

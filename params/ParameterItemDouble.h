@@ -24,10 +24,9 @@ public:
     void EndEdit() override;
     void OnEditUpdate() override;
     void DrawValue(CTextSurface& dc, const GridRect& cell) const override;
-    void DrawDescription(CTextSurface& dc, const GridRect& area) const override;
     QString GetValueText() const override;
 
-    QString HelpText() const;
+    QString HelpText() const override;
     // What a commit of the typed text stores (scaled).
     int32_t ValueFromText(QString text) const;
 

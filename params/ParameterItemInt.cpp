@@ -1,10 +1,8 @@
 #include "params/ParameterItemInt.h"
 
-#include "params/EditorHost.h"
 #include "params/LineEditing.h"
 #include "params/ParameterText.h"
 #include "params/TextSurface.h"
-
 
 CParameterItemInt::CParameterItemInt(const QString& name, int32_t min, int32_t max, int32_t value,
                                      const QString& description, RegisterDescriptor* descriptor)
@@ -17,31 +15,18 @@ CParameterItemInt::~CParameterItemInt() = default;
 
 bool CParameterItemInt::SetValue(CParameterValue newValue)
 {
-    if (!newValue.IsInt() || newValue.ToInt() < min || newValue.ToInt() > max)
-        return false;
-    value = newValue;
-    valueText = GetValueText();
-    return true;
+    return LineEditing::SetInRange(*this, newValue, min, max);
 }
 
 void CParameterItemInt::BeginEdit(int32_t valueOffset, CEditorHost& grid)
 {
-    std::unique_ptr<CInplaceLineEditor> opened =
-        grid.OpenLineEditor(ValueCell(valueOffset), CEditorHost::EditorFont::Int, valueText);
-    flags |= ROW_EDITING;
-    editor = std::move(opened);
+    LineEditing::Open(*this, editor, valueOffset, grid, CEditorHost::EditorFont::Int);
 }
 
 void CParameterItemInt::EndEdit()
 {
-    // The editor leaves the field before anything else, so that a commit
-    // re-entered while it closes finds nothing left to commit.
-    if (std::unique_ptr<CInplaceLineEditor> closing = std::move(editor)) {
-        value.SetInt(ValueFromText(closing->Text()));
-        valueText = GetValueText();
-        closing.reset();
-    }
-    flags &= ~ROW_EDITING;
+    LineEditing::Commit(*this, editor,
+                        [this](const QString& text) { return CParameterValue::FromInt(ValueFromText(text)); });
 }
 
 void CParameterItemInt::OnEditUpdate()
@@ -52,11 +37,6 @@ void CParameterItemInt::OnEditUpdate()
 void CParameterItemInt::DrawValue(CTextSurface& dc, const GridRect& cell) const
 {
     dc.DrawLine(cell, valueText, CTextSurface::Align::Centre);
-}
-
-void CParameterItemInt::DrawDescription(CTextSurface& dc, const GridRect& area) const
-{
-    dc.DrawWrapped(area, HelpText());
 }
 
 QString CParameterItemInt::GetValueText() const

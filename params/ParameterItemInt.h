@@ -21,11 +21,9 @@ public:
     void EndEdit() override;
     void OnEditUpdate() override;
     void DrawValue(CTextSurface& dc, const GridRect& cell) const override;
-    void DrawDescription(CTextSurface& dc, const GridRect& area) const override;
     QString GetValueText() const override;
 
-    // The help text: the range on the first line, the description below.
-    QString HelpText() const;
+    QString HelpText() const override;
     // What a commit of the typed text stores.
     int32_t ValueFromText(QString text) const;
 };

@@ -77,11 +77,6 @@ void CParameterItemList::DrawValue(CTextSurface& dc, const GridRect& cell) const
     dc.DrawLine(cell, valueText, CTextSurface::Align::Centre);
 }
 
-void CParameterItemList::DrawDescription(CTextSurface& dc, const GridRect& area) const
-{
-    dc.DrawWrapped(area, HelpText());
-}
-
 QString CParameterItemList::GetValueText() const
 {
     const int index = SelectedEntry();

@@ -24,10 +24,9 @@ public:
     void BeginEdit(int32_t valueOffset, CEditorHost& grid) override;
     void EndEdit() override;
     void DrawValue(CTextSurface& dc, const GridRect& cell) const override;
-    void DrawDescription(CTextSurface& dc, const GridRect& area) const override;
     QString GetValueText() const override;
 
-    QString HelpText() const;
+    QString HelpText() const override;
     // The items of the list editor, one per entry, in entry order.
     QStringList EditorItems() const;
     // Index of the first entry carrying the current value, -1 when none does.

@@ -29,23 +29,15 @@ bool CParameterItemPassword::SetValue(CParameterValue newValue)
 
 void CParameterItemPassword::BeginEdit(int32_t valueOffset, CEditorHost& grid)
 {
-    std::unique_ptr<CInplaceLineEditor> opened =
-        grid.OpenLineEditor(ValueCell(valueOffset), CEditorHost::EditorFont::Password, valueText);
-    flags |= ROW_EDITING;
-    editor = std::move(opened);
+    LineEditing::Open(*this, editor, valueOffset, grid, CEditorHost::EditorFont::Password);
 }
 
 void CParameterItemPassword::EndEdit()
 {
-    // See CParameterItemInt::EndEdit for why the editor leaves the field first.
-    if (std::unique_ptr<CInplaceLineEditor> closing = std::move(editor)) {
-        const QString text =
-            LineEditing::FilteredText(*closing, [this](QString& typed) { return Filter(typed); });
-        value = CParameterValue::FromText(text);
-        valueText = text;
-        closing.reset();
-    }
-    flags &= ~ROW_EDITING;
+    LineEditing::Commit(*this, editor, [this](QString text) {
+        Filter(text);
+        return CParameterValue::FromText(text);
+    });
 }
 
 void CParameterItemPassword::OnEditUpdate()
