@@ -136,8 +136,7 @@ bool SerialEndpoint::LineMatches() const
 {
     // A device we were given has our settings: we set them ourselves.
     if (farFd_ < 0) return true;
-    const auto line = SerialLine::Read(fd_);
-    return line && *line == options_.line;
+    return SerialLine::PseudoTerminalShows(fd_, options_.line);
 }
 
 void SerialEndpoint::Handle(uint8_t unit, const std::vector<uint8_t>& pdu, ReplyWriter& writer)

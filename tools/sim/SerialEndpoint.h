@@ -25,8 +25,9 @@ struct SerialOptions {
 // Modbus RTU or ASCII on one serial line for one or more devices (a bus,
 // told apart by unit id; unit 0 is a broadcast nobody answers). On a
 // pseudo-terminal it answers only while the other side has set the line to
-// its own speed, parity, data and stop bits, as a device on a wire would;
-// bytes that arrive on a mismatched line are noise.
+// its own settings, as a device on a wire would, as far as a pseudo-terminal
+// shows them (see SerialLine::PseudoTerminalShows); bytes that arrive on a
+// mismatched line are noise.
 class SerialEndpoint {
 public:
     SerialEndpoint();

@@ -60,6 +60,17 @@ std::optional<LineSettings> SerialLine::Read(int fd)
     return line;
 }
 
+bool SerialLine::PseudoTerminalShows(int fd, const LineSettings& wanted)
+{
+    termios2 t{};
+    const auto seen = Read(fd);
+    if (!seen || ::ioctl(fd, TCGETS2, &t) != 0) return false;
+    if (seen->baud != wanted.baud || seen->stopBits != wanted.stopBits) return false;
+    // A kernel that keeps the parity enable shows everything.
+    if (t.c_cflag & PARENB) return seen->parity == wanted.parity && seen->dataBits == wanted.dataBits;
+    return ((t.c_cflag & PARODD) != 0) == (wanted.parity == 'O');
+}
+
 bool SerialLine::Apply(int fd, const LineSettings& line)
 {
     termios2 t{};

@@ -11,6 +11,11 @@ namespace tk3x0sim {
 class SerialLine {
 public:
     static std::optional<LineSettings> Read(int fd);
+    // Whether the controlling side of a pseudo-terminal sees the far end set
+    // to `wanted`. Linux forces 8 data bits and clears the parity enable on
+    // a pseudo-terminal, keeping speed, stop bits and the odd-parity flag;
+    // so even parity and no parity look alike there, as do 7 and 8 bits.
+    static bool PseudoTerminalShows(int fd, const LineSettings& wanted);
     // Raw bytes in both directions with the given character format and speed.
     static bool Apply(int fd, const LineSettings& line);
     // Raw bytes, keeping the speed and character format the line has.
