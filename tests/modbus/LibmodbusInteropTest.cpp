@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "ComDir.h"
+#include "LoopbackSocket.h"
 #include "PtyLink.h"
 #include "modbus/mbus.h"
 
@@ -107,14 +108,10 @@ TEST(LibmodbusInterop, TcpServerOnLoopback) {
   modbus_t* context = modbus_new_tcp("127.0.0.1", 0);
   ASSERT_NE(context, nullptr);
   // libmodbus cannot report the port it bound, so listen ourselves on a free one.
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int listener = BindLoopback(address);
+  ASSERT_GE(listener, 0);
   ASSERT_EQ(::listen(listener, 1), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
 
   ConnectionHandle* handle = Mbus_TcpOpen(L"127.0.0.1", ntohs(address.sin_port), 1000);
   ASSERT_NE(handle, nullptr);

@@ -1,27 +1,22 @@
 #include "TcpResponder.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "LoopbackSocket.h"
 
 namespace mbus_test {
 
 TcpResponder::TcpResponder(Script script) : script_(std::move(script)) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listenFd_, 64) != 0 || ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-      ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
+  listenFd_ = BindLoopback(address);
+  if (listenFd_ < 0 || ::listen(listenFd_, 64) != 0 || ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
     throw std::runtime_error("no loopback listener");
   }
   port_ = ntohs(address.sin_port);

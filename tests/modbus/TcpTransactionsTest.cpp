@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "LoopbackSocket.h"
 #include "TcpResponder.h"
 #include "modbus/mbus.h"
 
@@ -192,26 +193,22 @@ TEST(TcpOpen, RefusesWhatIsNotADottedAddress) {
 }
 
 TEST(TcpOpen, RefusedConnectionFailsAtOnce) {
-  uint16_t port = 0;
-  {
-    TcpResponder closedSoon(Silent);
-    port = closedSoon.Port();
-  }
+  // A bound socket that does not listen keeps the port ours and refuses.
+  sockaddr_in address{};
+  const int bound = BindLoopback(address);
+  ASSERT_GE(bound, 0);
   const auto start = Clock::now();
-  EXPECT_EQ(Mbus_TcpOpen(L"127.0.0.1", port, 3000), nullptr);
+  EXPECT_EQ(Mbus_TcpOpen(L"127.0.0.1", ntohs(address.sin_port), 3000), nullptr);
   EXPECT_LT(MsSince(start), 1000);
+  ::close(bound);
 }
 
 TEST(TcpOpen, SilentAddressTimesOutWithinTheConnectionTimeout) {
   // A listener whose accept queue is full drops further handshakes unanswered.
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int listener = BindLoopback(address);
+  ASSERT_GE(listener, 0);
   ASSERT_EQ(::listen(listener, 0), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
   std::vector<int> fillers;
   for (int i = 0; i < 4; ++i) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
