@@ -173,7 +173,7 @@ bool AppSettings::Save()
     const SettingsFile perUser(SettingsFolders::PerUser());
     bool saved = false;
     for (const SettingsFile* candidate : {&machineWide, &perUser}) {
-        if (candidate->FolderExists() && candidate->IsWritable() && candidate->Replace(bytes)) {
+        if (candidate->IsWritable() && candidate->Replace(bytes)) {
             saved = true;
             break;
         }
