@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/RegisterDescriptor.h"
+
+#include <memory>
+#include <vector>
+
+class CLanguage;
+class CParameterCtrl;
+class DependencyRules;
+class DeviceLinkStatus;
+class ModelSelector;
+
+// Puts the catalogue of the selected model into the grid: groups and rows in
+// table order, every text looked up by key, every row at its initial value
+// and unchanged, then the dependency rules applied once. While a device is
+// online its own model decides, whatever entry the selector shows.
+class CatalogueBuilder
+{
+public:
+    CatalogueBuilder(CParameterCtrl& grid, const CLanguage& language, ModelSelector& selector,
+                     const DeviceLinkStatus& link, DependencyRules& rules);
+    ~CatalogueBuilder();
+
+    CatalogueBuilder(const CatalogueBuilder&) = delete;
+    CatalogueBuilder& operator=(const CatalogueBuilder&) = delete;
+
+    void BuildParameterCatalogue();
+
+    // Detaches every row of the grid from its descriptor and frees the
+    // descriptors; to be called before the grid is cleared.
+    void FreeRegisterDescriptors();
+
+private:
+    CParameterCtrl& grid_;
+    const CLanguage& language_;
+    ModelSelector& selector_;
+    const DeviceLinkStatus& link_;
+    DependencyRules& rules_;
+    // Rows only point at their descriptors; keeping them here as well means
+    // none can leak even if the grid is cleared without freeing them first.
+    std::vector<std::unique_ptr<RegisterDescriptor>> descriptors_;
+};
