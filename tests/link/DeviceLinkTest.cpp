@@ -1,0 +1,353 @@
+#include "SimulatedLink.h"
+
+#include "RecordingMessages.h"
+#include "app/CLanguage.h"
+#include "link/DeviceLink.h"
+#include "link/DeviceLinkState.h"
+#include "tools/sim/ConfigTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+using namespace linktest;
+using namespace std::chrono_literals;
+using tk3x0sim::ConfigTable;
+
+namespace {
+
+// Pauses and time-outs shortened for the retry logic; the order of events
+// and the counting stay the product's.
+LinkTiming FastTiming()
+{
+    LinkTiming timing;
+    timing.cyclePause = 5ms;
+    timing.reopenPause = 5ms;
+    timing.identifyTimeout = 2;
+    timing.pollTimeout = 5;
+    return timing;
+}
+
+// What the live record should hold for the device's registers, field by
+// field, as the device's register map gives them.
+LiveValues Expected(tk3x0sim::Device& d)
+{
+    auto reg = [&](uint16_t a) { return d.ReadRegister(a); };
+    LiveValues v;
+    v.online = 1;
+    v.modelId = reg(0);
+    v.version = reg(1);
+    v.statusBits = uint32_t(reg(2)) << 16 | reg(3);
+    v.counter = uint32_t(reg(4)) << 16 | reg(5);
+    v.inputValue = int16_t(reg(6));
+    v.sensorTemperature = int16_t(reg(11));
+    v.sensorHumidity = int16_t(reg(12));
+    v.convertedValue = int16_t(reg(16));
+    v.mode = int16_t(reg(100));
+    v.digitalSensor = int16_t(reg(101));
+    v.conversionEnabled = int16_t(reg(130));
+    if (d.ModelId() == ConfigTable::kTk310) {
+        v.deviceVoltage = reg(7);
+        v.relayControl = int16_t(reg(103));
+    } else {
+        v.outputValue = int16_t(reg(17));
+        v.digitalParameter = int16_t(reg(103));
+        v.outputMode = int16_t(reg(150));
+    }
+    return v;
+}
+
+class LinkFixture
+{
+public:
+    explicit LinkFixture(SimulatedLink& device, LinkTiming timing = {})
+        : settings(device.Settings()), link(settings, timer, messages, language, timing)
+    {
+    }
+
+    bool Online() const { return link.linkState && link.linkState->IsOnline(); }
+    size_t Notices() const
+    {
+        const auto texts = messages.Texts();
+        return size_t(std::count(texts.begin(), texts.end(), QStringLiteral("MSG_DEV_CONN_POOL")));
+    }
+
+    AppSettings settings;
+    RecordingTimer timer;
+    RecordingMessages messages;
+    CLanguage language;
+    DeviceLink link;
+};
+
+struct WireModel
+{
+    Wire wire;
+    uint16_t model;
+};
+
+class LinkOverWire : public testing::TestWithParam<WireModel>
+{
+protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+TEST_P(LinkOverWire, ComesOnlinePublishesTheLiveRegistersAndPollsTheModelsBlocks)
+{
+    SimulatedLink device(GetParam().wire, GetParam().model, 23);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    // Values that tell the fields apart, so a register in the wrong field shows.
+    device.Device().SetRegister(100, 2);  // voltage input: register 6 is the measurement
+    device.Device().SetMeasurement(-1234);
+    device.Device().SetSensor(-215, 551);
+    device.Device().SetRegister(4, 0x0001);
+    device.Device().SetRegister(5, 0x8002);
+    device.Device().SetRegister(130, 1);
+    device.Device().SetRegister(101, 4);
+    if (GetParam().model == ConfigTable::kTk320)
+        device.Device().SetRegister(150, 1);
+    else
+        device.Device().SetRegister(103, 1);
+    LinkFixture f(device);
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(f.link.ConnectDevice(), 1);
+    EXPECT_EQ(f.link.linkRunning, 1);
+    EXPECT_TRUE(f.timer.running);
+    EXPECT_EQ(f.timer.period, 250);
+    ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 1s)) << "not online within a second";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+
+    const LiveValues expected = Expected(device.Device());
+    EXPECT_EQ(expected.modelId, GetParam().model);
+    EXPECT_EQ(expected.version, 23);
+    EXPECT_TRUE(WaitUntil([&] { return f.link.linkState->Snapshot() == expected; }, 2s));
+    const LiveValues live = f.link.linkState->Snapshot();
+    EXPECT_EQ(live.counter, 0x18002u);
+    EXPECT_EQ(live.inputValue, -1234);
+
+    // One cycle on the wire: identification, then the model's blocks in order.
+    const std::vector<std::pair<uint16_t, uint16_t>> cycle =
+        GetParam().model == ConfigTable::kTk310
+            ? std::vector<std::pair<uint16_t, uint16_t>>{{0, 2}, {2, 6}, {11, 4}, {16, 1}, {100, 4}, {130, 1}}
+            : std::vector<std::pair<uint16_t, uint16_t>>{{0, 2}, {2, 5}, {11, 2}, {16, 2}, {100, 4}, {130, 1}, {150, 1}};
+    const auto requests = device.Requests();
+    std::vector<std::pair<uint16_t, uint16_t>> seen;
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.function, 3);
+        EXPECT_EQ(r.unit, SimulatedLink::kUnit);
+        seen.emplace_back(r.address, r.value);
+    }
+    ASSERT_GE(seen.size(), cycle.size());
+    EXPECT_EQ(std::vector(seen.begin(), seen.begin() + cycle.size()), cycle);
+
+    EXPECT_EQ(f.link.DisconnectDevice(), 1);
+    EXPECT_EQ(f.link.linkRunning, 0);
+    EXPECT_FALSE(f.link.linkState);
+    EXPECT_FALSE(f.timer.running);
+    EXPECT_TRUE(f.messages.Entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LinkOverWire,
+                         testing::Values(WireModel{Wire::Tcp, ConfigTable::kTk310}, WireModel{Wire::Tcp, ConfigTable::kTk320},
+                                         WireModel{Wire::Rtu, ConfigTable::kTk310}, WireModel{Wire::Rtu, ConfigTable::kTk320},
+                                         WireModel{Wire::Ascii, ConfigTable::kTk310},
+                                         WireModel{Wire::Ascii, ConfigTable::kTk320}),
+                         [](const auto& info) {
+                             return std::string(WireName(info.param.wire)) +
+                                    (info.param.model == ConfigTable::kTk310 ? "Tk310" : "Tk320");
+                         });
+
+// The serial line follows the settings, with their fallbacks for values out
+// of range; the device answers only on a line set exactly like its own.
+class SerialLineSettings : public testing::TestWithParam<SerialLine>
+{
+protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+TEST_P(SerialLineSettings, DeviceAnswersOnTheLineTheSettingsGive)
+{
+    const SerialLine line = GetParam();
+    SimulatedLink device(line.protocol == 1 ? Wire::Ascii : Wire::Rtu, ConfigTable::kTk310, 20, line);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    LinkFixture f(device);
+    f.link.ConnectDevice();
+    EXPECT_TRUE(WaitUntil([&] { return f.Online(); }, 2s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SerialLineSettings,
+                         testing::Values(SerialLine{1, 2, 2, {4800, 'O', 7, 1}},
+                                         // speed index out of range: 9600; framing 0: no parity, two stop bits
+                                         SerialLine{0, 9, 0, {9600, 'N', 8, 2}},
+                                         // any protocol but 1 is RTU; negative speed index: 9600
+                                         SerialLine{2, -1, 1, {9600, 'E', 8, 1}},
+                                         SerialLine{0, 0, 7, {1200, 'N', 8, 2}}));
+
+class LinkLifecycle : public testing::Test
+{
+protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+TEST_F(LinkLifecycle, ConnectingTwiceKeepsTheRunningLink)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    LinkFixture f(device);
+    ASSERT_EQ(f.link.ConnectDevice(), 1);
+    const DeviceLinkState* first = f.link.linkState.get();
+    EXPECT_EQ(f.link.ConnectDevice(), 1);
+    EXPECT_EQ(f.link.linkState.get(), first);
+    EXPECT_EQ(f.timer.starts, 1);
+    ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 1s));
+    EXPECT_EQ(device.Simulator().Tcp()->ConnectionCount(), 1u);
+
+    f.link.DisconnectDevice();
+    EXPECT_TRUE(WaitUntil([&] { return device.Simulator().Tcp()->ConnectionCount() == 0; }, 1s))
+        << "the connection stays open after disconnecting";
+    EXPECT_EQ(f.link.DisconnectDevice(), 1);
+}
+
+TEST_F(LinkLifecycle, UnknownModelStaysOfflineOnTheSameConnectionWithoutNotice)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    tk3x0sim::FaultSettings faults;
+    faults.modelIdOverride = 30;
+    device.Device().SetFaults(faults);
+    LinkFixture f(device);
+    f.link.ConnectDevice();
+    // Well past ten passes: an identification answered with two registers
+    // is no failure, whatever the model.
+    ASSERT_TRUE(WaitUntil([&] { return device.ReadsOf(0) >= 15; }, 5s));
+    EXPECT_FALSE(f.link.linkState->IsOnline());
+    EXPECT_TRUE(f.link.linkState->HasConnection());
+    EXPECT_EQ(device.Simulator().Tcp()->ConnectionCount(), 1u);
+    EXPECT_EQ(device.Requests().size(), device.ReadsOf(0)) << "live blocks polled for an unknown model";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.messages.Entries().empty());
+}
+
+TEST_F(LinkLifecycle, PulledCableDropsOnlineAndThePluggedBackDeviceComesOnlineAgain)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    LinkFixture f(device, FastTiming());
+    f.link.ConnectDevice();
+    ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 1s));
+
+    tk3x0sim::FaultSettings silent;
+    silent.silent = true;
+    device.Device().SetFaults(silent);
+    const size_t before = device.ReadsOf(0);
+    // After the rest of a cycle of failing blocks, one identification.
+    ASSERT_TRUE(WaitUntil([&] { return !f.Online(); }, 5s));
+    EXPECT_LE(device.ReadsOf(0) - before, 5u + 1u) << "online dropped only after a second identification";
+
+    device.Device().SetFaults({});
+    EXPECT_TRUE(WaitUntil([&] { return f.Online(); }, 10s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Notices(), 0u);
+}
+
+TEST_F(LinkLifecycle, NoticeComesOnceOnTheTenthFailedAttemptAndAgainOnlyAfterAnAnswer)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    tk3x0sim::FaultSettings silent;
+    silent.silent = true;
+    device.Device().SetFaults(silent);
+    LinkFixture f(device, FastTiming());
+    f.link.ConnectDevice();
+
+    // Every attempt opens the connection and identifies with five reads; the
+    // notice comes with the tenth open, after nine silent identifications.
+    ASSERT_TRUE(WaitUntil([&] { return f.Notices() == 1; }, 10s));
+    const size_t readsAtNotice = device.ReadsOf(0);
+    EXPECT_GE(readsAtNotice, 9u * 5u);
+    EXPECT_LT(readsAtNotice, 10u * 5u);
+    ASSERT_TRUE(WaitUntil([&] { return device.ReadsOf(0) >= 20u * 5u; }, 20s));
+    EXPECT_EQ(f.Notices(), 1u);
+    const auto entry = f.messages.Entries().front();
+    EXPECT_EQ(entry.caption, QStringLiteral("MSG_TITLE_INFORMATION"));
+    EXPECT_EQ(entry.icon, UserMessages::Icon::Information);
+
+    device.Device().SetFaults({});
+    ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 5s));
+    device.Device().SetFaults(silent);
+    const size_t readsAtSilence = device.ReadsOf(0);
+    ASSERT_TRUE(WaitUntil([&] { return f.Notices() == 2; }, 10s));
+    EXPECT_GE(device.ReadsOf(0) - readsAtSilence, 9u * 5u);
+}
+
+TEST_F(LinkLifecycle, NoticeIsShownWhileTheWorkerGoesOnTrying)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    tk3x0sim::FaultSettings silent;
+    silent.silent = true;
+    device.Device().SetFaults(silent);
+
+    // A user who does not close the box for a while.
+    class SlowUser : public RecordingMessages
+    {
+    public:
+        Answer Show(const QString& text, const QString& caption, Icon icon) override
+        {
+            RecordingMessages::Show(text, caption, icon);
+            const size_t reads = device->ReadsOf(0);
+            WaitUntil([&] { return device->ReadsOf(0) >= reads + 10; }, 5s);
+            readsWhileShown = device->ReadsOf(0) - reads;
+            return Answer::Ok;
+        }
+        SimulatedLink* device = nullptr;
+        size_t readsWhileShown = 0;
+    } user;
+    user.device = &device;
+    AppSettings settings = device.Settings();
+    RecordingTimer timer;
+    CLanguage language;
+    DeviceLink link(settings, timer, user, language, FastTiming());
+    link.ConnectDevice();
+    ASSERT_TRUE(WaitUntil([&] { return !user.Entries().empty(); }, 10s));
+    EXPECT_GE(user.readsWhileShown, 10u);
+}
+
+struct StopCase
+{
+    size_t attemptUnderWay;  // of the identification's five
+    std::chrono::milliseconds limit;
+};
+
+class DisconnectDuringIdentification : public testing::TestWithParam<StopCase>
+{
+protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+TEST_P(DisconnectDuringIdentification, ReturnsInTimeWithTheWorkerEndedAndTheConnectionClosed)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    tk3x0sim::FaultSettings silent;
+    silent.silent = true;
+    device.Device().SetFaults(silent);
+    LinkFixture f(device);
+    f.link.ConnectDevice();
+    ASSERT_TRUE(WaitUntil([&] { return device.ReadsOf(0) >= GetParam().attemptUnderWay; }, 10s));
+
+    std::weak_ptr<DeviceLinkState> state = f.link.linkState;
+    const auto started = std::chrono::steady_clock::now();
+    f.link.DisconnectDevice();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, GetParam().limit);
+    EXPECT_TRUE(state.expired()) << "the record outlives the disconnect";
+    EXPECT_TRUE(WaitUntil([&] { return device.Simulator().Tcp()->ConnectionCount() == 0; }, 1s));
+    EXPECT_EQ(device.ReadsOf(0), GetParam().attemptUnderWay) << "an attempt was started after the stop";
+}
+
+// In the second attempt (500 ms) the remaining attempts would take 7 s; in
+// the fifth (4000 ms) the attempt itself is the bound.
+INSTANTIATE_TEST_SUITE_P(Attempts, DisconnectDuringIdentification,
+                         testing::Values(StopCase{2, 1500ms}, StopCase{5, 5000ms}));
+
+}  // namespace

@@ -1,0 +1,162 @@
+#pragma once
+
+// A simulated TK-310 or TK-320 reached over loopback TCP or over a
+// pseudo-terminal in RTU or ASCII, and the settings that point the link at
+// it. The device's clock stands still, so its live registers hold still too.
+
+#include "app/AppSettings.h"
+#include "link/LiveDisplayTimer.h"
+#include "tools/sim/Simulator.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace linktest {
+
+enum class Wire { Tcp, Rtu, Ascii };
+
+inline const char* WireName(Wire wire)
+{
+    return wire == Wire::Tcp ? "Tcp" : wire == Wire::Rtu ? "Rtu" : "Ascii";
+}
+
+// The queued calls of the code under test need an event loop on this thread.
+inline void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "link-test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+// Runs this thread's event loop until done() holds or the limit passes.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+class RecordingTimer : public LiveDisplayTimer
+{
+public:
+    void StartLiveDisplay(int periodMs) override
+    {
+        period = periodMs;
+        ++starts;
+        running = true;
+    }
+    void StopLiveDisplay() override { running = false; }
+
+    int period = 0;
+    int starts = 0;
+    bool running = false;
+};
+
+struct SerialLine
+{
+    int32_t protocol;      // AppSettings.protocol
+    int32_t speedIndex;    // AppSettings.speedIndex
+    int32_t framingIndex;  // AppSettings.framingIndex
+    tk3x0sim::LineSettings line;
+};
+
+class SimulatedLink
+{
+public:
+    static constexpr uint8_t kUnit = 7;
+
+    SimulatedLink(Wire wire, uint16_t model, uint16_t version = 20)
+        : SimulatedLink(wire, model, version, DefaultLine(wire))
+    {
+    }
+
+    SimulatedLink(Wire wire, uint16_t model, uint16_t version, const SerialLine& line) : wire_(wire), line_(line)
+    {
+        tk3x0sim::SimulatorOptions options;
+        options.device.modelId = model;
+        options.device.version = version;
+        options.device.clock = [] { return std::chrono::milliseconds(1000000); };
+        options.units = {kUnit};
+        if (wire == Wire::Tcp) {
+            options.tcp = true;
+            options.tcpAddress = "127.0.0.1";
+            options.tcpPort = 0;
+        } else {
+            options.serial = true;
+            options.serialOptions.comDir = comDir_.path().toStdString();
+            options.serialOptions.comName = "COM7";
+            options.serialOptions.line = line.line;
+            options.serialOptions.framing =
+                wire == Wire::Ascii ? tk3x0sim::Framing::Ascii : tk3x0sim::Framing::Rtu;
+            ::setenv("MBUS_COM_DIR", options.serialOptions.comDir.c_str(), 1);
+        }
+        simulator_ = std::make_unique<tk3x0sim::Simulator>(options);
+        started_ = simulator_->Start(&error_);
+    }
+
+    bool Started() const { return started_; }
+    const std::string& Error() const { return error_; }
+    tk3x0sim::Device& Device() { return *simulator_->Devices().front(); }
+    tk3x0sim::Simulator& Simulator() { return *simulator_; }
+
+    // Settings that reach the device.
+    AppSettings Settings() const
+    {
+        AppSettings settings;
+        settings.deviceAddress = kUnit;
+        if (wire_ == Wire::Tcp) {
+            settings.portName = QStringLiteral("Modbus TCP");
+            settings.ipAddress = 0x7F000001;
+            settings.tcpPort = simulator_->Tcp()->Port();
+            settings.protocol = 0;
+        } else {
+            settings.portName = QStringLiteral("COM7");
+            settings.protocol = line_.protocol;
+            settings.speedIndex = line_.speedIndex;
+            settings.framingIndex = line_.framingIndex;
+        }
+        return settings;
+    }
+
+    std::vector<tk3x0sim::RecordedRequest> Requests() const { return simulator_->Devices().front()->Requests().Snapshot(); }
+
+    // Reads of `address` (any count) recorded so far.
+    size_t ReadsOf(uint16_t address) const
+    {
+        const auto all = Requests();
+        return size_t(std::count_if(all.begin(), all.end(),
+                                    [&](const auto& r) { return r.function == 3 && r.address == address; }));
+    }
+
+    static SerialLine DefaultLine(Wire wire)
+    {
+        // ASCII: 7 data bits, even parity; RTU: no parity, two stop bits.
+        return wire == Wire::Ascii ? SerialLine{1, 5, 1, {19200, 'E', 7, 1}} : SerialLine{0, 5, 0, {19200, 'N', 8, 2}};
+    }
+
+private:
+    Wire wire_;
+    SerialLine line_;
+    QTemporaryDir comDir_;
+    std::unique_ptr<tk3x0sim::Simulator> simulator_;
+    bool started_ = false;
+    std::string error_;
+};
+
+}  // namespace linktest
