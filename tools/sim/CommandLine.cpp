@@ -19,6 +19,7 @@ bool ToNumber(const std::string& text, long min, long max, long& out)
 bool ParseUnits(const std::string& text, std::vector<uint8_t>& units)
 {
     units.clear();
+    if (text.empty() || text.back() == ',') return false;
     std::istringstream in(text);
     std::string item;
     while (std::getline(in, item, ',')) {
