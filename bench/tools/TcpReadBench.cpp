@@ -1,0 +1,127 @@
+// Reads registers 0 and 1 of a simulated TK-310 over loopback TCP, with the
+// modbus library and with libmodbus, interleaved in one run, and prints the
+// ratio of the median read times (goal: at most 1.0) and the transactions
+// per second of both.
+
+#include <benchmark/benchmark.h>
+#include <modbus/modbus.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modbus/mbus.h"
+#include "tools/sim/TcpServer.h"
+
+namespace {
+
+uint16_t g_port = 0;
+
+void OurLibrary(benchmark::State& state)
+{
+    ConnectionHandle* handle = Mbus_TcpOpen(L"127.0.0.1", g_port, 1000);
+    if (!handle) {
+        state.SkipWithError("Mbus_TcpOpen failed");
+        return;
+    }
+    uint16_t values[64];
+    for (auto _ : state) {
+        if (Mbus_Read03(handle, 1, 0, 2, values, 64, 1000, 1) != 2) {
+            state.SkipWithError("Mbus_Read03 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(values[0]);
+    }
+    Mbus_TcpClose(handle);
+    state.counters["tps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void Libmodbus(benchmark::State& state)
+{
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", g_port);
+    if (!ctx || modbus_connect(ctx) != 0) {
+        state.SkipWithError("modbus_connect failed");
+        if (ctx) modbus_free(ctx);
+        return;
+    }
+    modbus_set_slave(ctx, 1);
+    modbus_set_response_timeout(ctx, 1, 0);
+    uint16_t values[2];
+    for (auto _ : state) {
+        if (modbus_read_registers(ctx, 0, 2, values) != 2) {
+            state.SkipWithError("modbus_read_registers failed");
+            break;
+        }
+        benchmark::DoNotOptimize(values[0]);
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+    state.counters["tps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(OurLibrary)->Name("Read2Registers/ours")->UseRealTime()->Repetitions(15)->MinTime(0.1);
+BENCHMARK(Libmodbus)->Name("Read2Registers/libmodbus")->UseRealTime()->Repetitions(15)->MinTime(0.1);
+
+// Keeps the real time per read of every repetition.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Median(const std::string& name) const
+    {
+        auto it = times_.find(name);
+        if (it == times_.end() || it->second.empty()) return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        const std::size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Both masters take turns, so neither gets the quieter half of the run.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+
+    auto device = std::make_shared<tk3x0sim::Device>(tk3x0sim::DeviceOptions{});
+    tk3x0sim::TcpServer server;
+    server.AddDevice(device);
+    std::string error;
+    if (!server.Start("127.0.0.1", 0, &error)) {
+        std::fprintf(stderr, "simulator: %s\n", error.c_str());
+        return 1;
+    }
+    g_port = server.Port();
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    server.Stop();
+
+    const double ours = reporter.Median("Read2Registers/ours");
+    const double theirs = reporter.Median("Read2Registers/libmodbus");
+    if (ours <= 0 || theirs <= 0) return 1;
+    // Real time per read is reported in nanoseconds (the default unit).
+    std::printf("\nmedian read: ours %.1f us, libmodbus %.1f us\n", ours / 1e3, theirs / 1e3);
+    std::printf("ratio ours/libmodbus = %.3f (goal <= 1.0)\n", ours / theirs);
+    std::printf("transactions per second: ours %.0f, libmodbus %.0f\n", 1e9 / ours, 1e9 / theirs);
+    return 0;
+}
