@@ -202,9 +202,13 @@ void CParameterCtrl::paintEvent(QPaintEvent*)
     clientRect = {0, 0, width(), height()};
     MeasureRowHeight();
     EnsureScrollBar();
-    QImage image(size(), QImage::Format_RGB32);
+    // Drawn at the screen's own pixel density, so text stays sharp on
+    // high-density screens; all coordinates stay in logical pixels.
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_RGB32);
     if (image.isNull())
         return;
+    image.setDevicePixelRatio(ratio);
     PaintGrid(image);
     if (!isEnabled())
         ConvertToGrey(image);
@@ -401,7 +405,7 @@ void CParameterCtrl::PaintGrid(QImage& image)
     const int32_t divider = layout.divider;
 
     // What the list and the panel leave uncovered is the frame.
-    painter.fillRect(image.rect(), ColorFromColorRef(frameColor));
+    painter.fillRect(clientRect.ToQRect(), ColorFromColorRef(frameColor));
     painter.fillRect(list.ToQRect(), ColorFromColorRef(listBackColor));
     painter.setPen(gridPen);
     painter.drawLine(divider, list.top, divider, list.bottom - 1);

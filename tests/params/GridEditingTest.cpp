@@ -238,9 +238,9 @@ TEST_F(GridTyping, ClickingAnotherValueCommitsTheFirstAndOpensTheSecond)
     EXPECT_EQ(static_cast<QLineEdit*>(second)->text(), "-9.9");
 }
 
-TEST_F(GridTyping, AListCommitsAsSoonAsAnItemIsPicked)
+TEST_F(GridTyping, AListCommitsWhenAnItemIsPickedOrItLosesTheFocus)
 {
-    enum How { Mouse, MouseOnSelected, ArrowKey, Enter };
+    enum How { Mouse, MouseOnSelected, ArrowKey, Enter, FocusElsewhere };
     const struct
     {
         const char* what;
@@ -251,6 +251,7 @@ TEST_F(GridTyping, AListCommitsAsSoonAsAnItemIsPicked)
         {"mouse on the selected item", MouseOnSelected, 4},
         {"arrow key", ArrowKey, 1},
         {"Enter", Enter, 4},
+        {"focus moved elsewhere", FocusElsewhere, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,6 +266,7 @@ TEST_F(GridTyping, AListCommitsAsSoonAsAnItemIsPicked)
             break;
         case ArrowKey: QTest::keyClick(list, Qt::Key_Up); break;
         case Enter: QTest::keyClick(list, Qt::Key_Return); break;
+        case FocusElsewhere: other->setFocus(); break;
         }
         ExpectOneCommitNotified();
         EXPECT_EQ(Edge(GappedList)->value, V::FromInt(c.stored));
