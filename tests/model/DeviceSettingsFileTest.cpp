@@ -1,8 +1,10 @@
 #include "ParameterModelFixture.h"
+#include "TestFiles.h"
 #include "app/TextFormat.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -23,19 +25,6 @@ const Entries kTk320Settings{
     {"133:0", "0"},   {"134:0", "1000"}, {"150:0", "0"},  {"151:0", "0"},   {"152:0", "0"},    {"153:0", "0"},
     {"154:0", "1000"}, {"155:0", "0"},  {"156:0", "1000"}, {"109:0", "0"},  {"110:0", "1"},    {"111:0", "3"},
     {"112:0", "0"},   {"113:0", "0"},   {"116:0", "0"},   {"117:2", "zetra"}};
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QString RowName(const ParameterModelWorld& world, const char* keyStem)
 {
@@ -140,49 +129,61 @@ TEST_F(DeviceSettingsFileTest, LongOrMultiLineDeviceNameIsCutAndKeptOnOneLine)
     EXPECT_EQ(lines[5], "CheckSumm=0x00000000\r");
 }
 
-TEST_F(DeviceSettingsFileTest, FailedWriteReportsAndKeepsRowsChanged)
+struct SaveFailureCase
 {
+    const char* name;
+    const char* fileName;
+    const char* folderInTheWay; // made before saving; none when null
+    const char* messageKey;
+    bool messageTakesPath;
+    UserMessages::Icon icon;
+};
+
+void PrintTo(const SaveFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveFailure : public DeviceSettingsFileTest, public testing::WithParamInterface<SaveFailureCase>
+{
+};
+
+TEST_P(SaveFailure, IsReportedAndKeepsTheRowsChanged)
+{
+    const SaveFailureCase& c = GetParam();
     ParameterModelWorld world;
     world.Build(0);
     CParameterItem* bounce = world.Row("TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE");
     ASSERT_TRUE(bounce->SetValue(CParameterValue::FromInt(7)));
-    world.chooser.path = Path("missing-folder/a.TK310");
+    world.chooser.path = Path(c.fileName);
+    if (c.folderInTheWay != nullptr)
+        ASSERT_TRUE(QDir(dir.path()).mkpath(c.folderInTheWay));
 
     world.model.SaveSettingsToFile();
 
     const auto entries = world.messages.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].text, world.Text("MSG_CANT_SAVE_SETTINGS_DEV"));
+    const QString text = world.Text(c.messageKey);
+    EXPECT_EQ(entries[0].text, c.messageTakesPath ? FormatText(text, world.chooser.path) : text);
     EXPECT_EQ(entries[0].caption, world.Text("MSG_TITLE_ERROR"));
-    EXPECT_EQ(entries[0].icon, UserMessages::Icon::Error);
+    EXPECT_EQ(entries[0].icon, c.icon);
     // Otherwise the next write to the device would skip a value that is
     // neither on the device nor in a file.
     EXPECT_TRUE(bounce->IsChanged());
-    EXPECT_FALSE(QFile::exists(world.chooser.path));
+    EXPECT_FALSE(QFileInfo(world.chooser.path).isFile());
+    if (c.folderInTheWay != nullptr)
+        EXPECT_TRUE(QDir(Path(c.folderInTheWay)).exists());
     EXPECT_TRUE(world.grid.isEnabled());
 }
 
-TEST_F(DeviceSettingsFileTest, FileThatCannotBeDeletedIsReportedWithItsPath)
-{
-    ParameterModelWorld world;
-    world.Build(0);
-    CParameterItem* bounce = world.Row("TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE");
-    ASSERT_TRUE(bounce->SetValue(CParameterValue::FromInt(7)));
-    // A non-empty folder where the file should go cannot be deleted.
-    world.chooser.path = Path("taken");
-    ASSERT_TRUE(QDir(dir.path()).mkpath("taken/inside"));
-
-    world.model.SaveSettingsToFile();
-
-    const auto entries = world.messages.Entries();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].text, FormatText(world.Text("MSG_CANT_DELETE_FILE"), world.chooser.path));
-    EXPECT_EQ(entries[0].caption, world.Text("MSG_TITLE_ERROR"));
-    EXPECT_EQ(entries[0].icon, UserMessages::Icon::Warning);
-    EXPECT_TRUE(QDir(Path("taken/inside")).exists());
-    EXPECT_TRUE(bounce->IsChanged());
-    EXPECT_TRUE(world.grid.isEnabled());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFailure,
+    testing::Values(SaveFailureCase{"FolderMissing", "missing-folder/a.TK310", nullptr, "MSG_CANT_SAVE_SETTINGS_DEV",
+                                    false, UserMessages::Icon::Error},
+                    // A non-empty folder where the file should go cannot be deleted.
+                    SaveFailureCase{"FolderInTheWay", "taken", "taken/inside", "MSG_CANT_DELETE_FILE", true,
+                                    UserMessages::Icon::Warning}),
+    [](const testing::TestParamInfo<SaveFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceSettingsFileTest, CancelledDialogsChangeNothing)
 {

@@ -38,14 +38,17 @@ public:
 
     QString ChooseSaveFile(const QString& filter, const QString& defaultSuffix) override
     {
-        ++saveDialogs;
-        lastFilter = filter;
-        lastSuffix = defaultSuffix;
-        return path;
+        return Answer(saveDialogs, filter, defaultSuffix);
     }
     QString ChooseOpenFile(const QString& filter, const QString& defaultSuffix) override
     {
-        ++openDialogs;
+        return Answer(openDialogs, filter, defaultSuffix);
+    }
+
+private:
+    QString Answer(int& dialogs, const QString& filter, const QString& defaultSuffix)
+    {
+        ++dialogs;
         lastFilter = filter;
         lastSuffix = defaultSuffix;
         return path;

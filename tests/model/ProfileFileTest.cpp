@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "model/ProfileFile.h"
 
 #include <QDir>
@@ -7,21 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void WriteRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 TEST(ProfileFile, MissingFileReadsAsEmptyDocument)
 {
