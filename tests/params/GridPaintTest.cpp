@@ -109,7 +109,9 @@ protected:
         grid.show();
         grid.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-        folder = QDir(qEnvironmentVariable("CPL_TEST_OUTPUT_DIR", QStringLiteral(CPL_BUILD_TEST_OUTPUT_DIR))).filePath("params");
+        const QString output = qEnvironmentVariable("CPL_TEST_OUTPUT_DIR");
+        ASSERT_FALSE(output.isEmpty());
+        folder = QDir(output).filePath("params");
         ASSERT_TRUE(QDir().mkpath(folder));
     }
 

@@ -13,9 +13,6 @@ public:
         static int argc = 1;
         static char name[] = "cpl_params_tests";
         static char* argv[] = {name, nullptr};
-        // Headless unless the caller chose a platform.
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { app.reset(); }
