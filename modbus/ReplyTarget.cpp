@@ -9,6 +9,4 @@ int32_t ReplyTarget::Exception(uint8_t code) {
   return MBUS_E_EXCEPTION;
 }
 
-int32_t ReplyTarget::CapacityError() { return MBUS_E_CAPACITY; }
-
 }  // namespace mbus

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "modbus/mbus.h"
+
 namespace mbus {
 
 // Where a judged reply goes: the caller's register array and the handle's
@@ -19,15 +21,13 @@ class ReplyTarget {
   // MBUS_E_CAPACITY when they do not fit.
   template <typename Decode>
   int32_t Registers(uint32_t byteCount, Decode decode) {
-    if (byteCount > 2 * capacity_) return CapacityError();
+    if (byteCount > 2ull * capacity_) return MBUS_E_CAPACITY;
     const uint32_t count = (byteCount + 1) / 2;
     for (uint32_t k = 0; k < count; ++k) values_[k] = decode(k);
     return static_cast<int32_t>(count);
   }
 
  private:
-  static int32_t CapacityError();
-
   uint16_t* values_;
   uint32_t capacity_;
   std::atomic<uint32_t>& lastException_;
