@@ -24,6 +24,7 @@ void ReadAfterConnect::Start(std::shared_ptr<DeviceLinkState> link, std::functio
     if (!link)
         return;
     link_ = std::move(link);
+    finished_.store(false);
     thread_ = std::thread([this, link = link_, work = std::move(buildAndRead)]() mutable {
         while (!link->StopRequested() && !cancel_.load()) {
             if (link->IsOnline()) {
@@ -33,9 +34,10 @@ void ReadAfterConnect::Start(std::shared_ptr<DeviceLinkState> link, std::functio
                     if (!link->StopRequested())
                         work();
                 });
-                return;
+                break;
             }
             link->Pause(kPollInterval);
         }
+        finished_.store(true);
     });
 }

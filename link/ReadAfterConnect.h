@@ -31,9 +31,12 @@ public:
     void Start(std::shared_ptr<DeviceLinkState> link, std::function<void()> buildAndRead);
     // Ends the wait (within one poll interval) without doing the work.
     void Stop();
+    // True once the wait has ended, with the work queued or given up.
+    bool Finished() const { return finished_.load(); }
 
 private:
     std::atomic<bool> cancel_{false};
+    std::atomic<bool> finished_{true};
     std::thread thread_;
     std::shared_ptr<DeviceLinkState> link_;
     GuiThreadQueue queue_;
