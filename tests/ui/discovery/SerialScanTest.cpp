@@ -253,6 +253,11 @@ struct StopCase {
     std::chrono::milliseconds limit;  // the pending probe's time-out and one wait step, with room
 };
 
+void PrintTo(const StopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SerialPortStop : public SerialPortScan, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(SerialPortStop, EndsTheThreadWithinOneProbeAndKeepsListedRows)

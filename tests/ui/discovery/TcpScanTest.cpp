@@ -2,6 +2,7 @@
 // 503. They run only in a private network namespace, where the ports are
 // free and nothing but loopback exists; elsewhere they are skipped.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,8 +36,13 @@ struct TcpCase {
     const char* name;
     uint8_t network;  // third octet: every case scans its own 127.87.x.0/24
     std::vector<Server> servers;
-    std::vector<DiscoveryRow> rows;  // in the order the list shows them
+    std::vector<DiscoveryRow> rows;  // in any order: the jobs run side by side
 };
+
+void PrintTo(const TcpCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::shared_ptr<tk3x0sim::Device> MakeDevice(const SimDevice& d)
 {
@@ -112,7 +118,7 @@ TEST_P(TcpScan, FindsWhatAnswersOnEveryHostAndPort)
     EXPECT_EQ(engine.TcpJobs()[1]->tcpPort, 503u);
     ASSERT_TRUE(discovery_test::RunUntilComplete(engine, 60s));
 
-    EXPECT_EQ(view.rows, c.rows);
+    EXPECT_THAT(view.rows, ::testing::UnorderedElementsAreArray(c.rows));
     EXPECT_EQ(view.progress.back(), 1000);
     ASSERT_EQ(messages.Entries().size(), 1u);
     EXPECT_EQ(messages.Entries()[0].text, "MSG_FIND_COMPLETE_SUCCESS");
