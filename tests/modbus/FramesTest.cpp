@@ -177,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         AssemblerCase{"OneRegisterFitsCapacityOne", Framing::Rtu, {1, kReadHolding, 0, 1}, 1,
                       {WithCrc(B({1, 3, 2, 0xBE, 0xEF}))}, 1, {0xBEEF}},
         AssemblerCase{"MoreThanCapacity", Framing::Rtu, kRtuRead, 1, {kRtuReply}, MBUS_E_CAPACITY},
+        // Twice this capacity does not fit 32 bits; the check must not wrap.
+        AssemblerCase{"HugeCapacity", Framing::Rtu, kRtuRead, 0x80000000u, {kRtuReply}, 2, {10, 258}},
         AssemblerCase{"NoData", Framing::Rtu, kRtuRead, 64, {WithCrc(B({1, 3, 0}))}, 0},
         AssemblerCase{"UnitAbove255NeverMatches", Framing::Rtu, {257, kReadHolding, 0, 2}, 64, {kRtuReply},
                       MBUS_E_BAD_REPLY},
