@@ -108,9 +108,9 @@ QByteArray ProfileDocument::ToBytes() const
     return bytes;
 }
 
-std::optional<QString> ProfileDocument::SectionName(const QString& line)
+std::optional<QStringView> ProfileDocument::SectionName(QStringView line)
 {
-    const QString trimmed = line.trimmed();
+    const QStringView trimmed = line.trimmed();
     if (!trimmed.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
@@ -119,9 +119,9 @@ std::optional<QString> ProfileDocument::SectionName(const QString& line)
     return trimmed.mid(1, close - 1).trimmed();
 }
 
-std::optional<ProfileDocument::Entry> ProfileDocument::ParseEntry(const QString& line)
+std::optional<ProfileDocument::Entry> ProfileDocument::ParseEntry(QStringView line)
 {
-    const QString trimmed = line.trimmed();
+    const QStringView trimmed = line.trimmed();
     if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -133,7 +133,7 @@ std::optional<ProfileDocument::Entry> ProfileDocument::ParseEntry(const QString&
 std::optional<qsizetype> ProfileDocument::FindSection(const QString& section) const
 {
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const std::optional<QString> name = SectionName(lines_[i]);
+        const std::optional<QStringView> name = SectionName(lines_[i]);
         if (name && name->compare(section, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -157,7 +157,7 @@ QString ProfileDocument::GetString(const QString& section, const QString& key, c
     for (qsizetype i = *header + 1; i < end; ++i) {
         const std::optional<Entry> entry = ParseEntry(lines_[i]);
         if (entry && entry->key.compare(key, Qt::CaseInsensitive) == 0)
-            return entry->value.left(kMaxReadLength);
+            return entry->value.left(kMaxReadLength).toString();
     }
     return fallback;
 }
@@ -181,7 +181,7 @@ void ProfileDocument::SetString(const QString& section, const QString& key, cons
             lines_[i] = line;
             return;
         }
-        if (!lines_[i].trimmed().isEmpty())
+        if (!QStringView(lines_[i]).trimmed().isEmpty())
             insertAt = i + 1;
     }
     lines_.insert(insertAt, line);

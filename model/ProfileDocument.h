@@ -37,14 +37,15 @@ public:
     const QStringList& Lines() const { return lines_; }
 
 private:
+    // Views into a line, so that scanning a large file allocates nothing.
     struct Entry
     {
-        QString key;
-        QString value;
+        QStringView key;
+        QStringView value;
     };
 
-    static std::optional<QString> SectionName(const QString& line);
-    static std::optional<Entry> ParseEntry(const QString& line);
+    static std::optional<QStringView> SectionName(QStringView line);
+    static std::optional<Entry> ParseEntry(QStringView line);
 
     // Index of the first header line of the section, if any.
     std::optional<qsizetype> FindSection(const QString& section) const;
