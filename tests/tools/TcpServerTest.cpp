@@ -148,6 +148,7 @@ TEST_F(TcpServerTest, RebootIsEchoedThenDropsTheConnectionAndStaysSilentForAMome
 
 TEST(TcpServer, StopIsPromptAndLeavesNoThreadOrDescriptorBehind)
 {
+    std::thread([] {}).join();  // ThreadSanitizer starts a helper thread with the first thread
     const std::size_t threadsBefore = Count("/proc/self/task");
     const std::size_t fdsBefore = Count("/proc/self/fd");
     {
