@@ -1,20 +1,12 @@
 #include "tools/sim/CommandLine.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
+
+#include "tools/sim/NumberText.h"
 
 namespace tk3x0sim {
 namespace {
-
-bool ToNumber(const std::string& text, long min, long max, long& out)
-{
-    long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
-    out = value;
-    return true;
-}
 
 bool ParseUnits(const std::string& text, std::vector<uint8_t>& units)
 {
@@ -24,7 +16,7 @@ bool ParseUnits(const std::string& text, std::vector<uint8_t>& units)
     std::string item;
     while (std::getline(in, item, ',')) {
         long unit = 0;
-        if (!ToNumber(item, 1, 247, unit)) return false;
+        if (!ParseNumber(item, 1, 247, unit)) return false;
         if (std::find(units.begin(), units.end(), unit) != units.end()) return false;
         units.push_back(static_cast<uint8_t>(unit));
     }
@@ -89,13 +81,13 @@ std::optional<SimulatorOptions> CommandLine::Parse(const std::vector<std::string
         } else if (name == "--unit") {
             ok = ParseUnits(value, options.units);
         } else if (name == "--version") {
-            ok = ToNumber(value, 0, 65535, n);
+            ok = ParseNumber(value, 0, 65535, n);
             options.device.version = static_cast<uint16_t>(n);
         } else if (name == "--tcp") {
             const auto colon = value.rfind(':');
             const std::string port = colon == std::string::npos ? value : value.substr(colon + 1);
             if (colon != std::string::npos) options.tcpAddress = value.substr(0, colon);
-            ok = !options.tcpAddress.empty() && ToNumber(port, 0, 65535, n);
+            ok = !options.tcpAddress.empty() && ParseNumber(port, 0, 65535, n);
             options.tcpPort = static_cast<uint16_t>(n);
             options.tcp = true;
         } else if (name == "--serial") {
@@ -108,16 +100,16 @@ std::optional<SimulatorOptions> CommandLine::Parse(const std::vector<std::string
         } else if (name == "--com-dir") {
             options.serialOptions.comDir = value;
         } else if (name == "--speed") {
-            ok = ToNumber(value, 50, 4000000, n);
+            ok = ParseNumber(value, 50, 4000000, n);
             options.serialOptions.line.baud = static_cast<uint32_t>(n);
         } else if (name == "--parity") {
             ok = value == "N" || value == "E" || value == "O";
             options.serialOptions.line.parity = ok ? value[0] : 'N';
         } else if (name == "--bits") {
-            ok = ToNumber(value, 7, 8, n);
+            ok = ParseNumber(value, 7, 8, n);
             options.serialOptions.line.dataBits = static_cast<uint8_t>(n);
         } else if (name == "--stop") {
-            ok = ToNumber(value, 1, 2, n);
+            ok = ParseNumber(value, 1, 2, n);
             options.serialOptions.line.stopBits = static_cast<uint8_t>(n);
         } else if (name == "--framing") {
             ok = value == "rtu" || value == "ascii";
@@ -125,7 +117,7 @@ std::optional<SimulatorOptions> CommandLine::Parse(const std::vector<std::string
         } else if (name == "--state") {
             options.device.stateFile = value;
         } else if (name == "--reboot-ms") {
-            ok = ToNumber(value, 0, 600000, n);
+            ok = ParseNumber(value, 0, 600000, n);
             options.device.rebootTime = std::chrono::milliseconds(n);
         } else {
             error = "unknown option: " + name;

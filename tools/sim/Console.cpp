@@ -1,22 +1,14 @@
 #include "tools/sim/Console.h"
 
-#include <charconv>
 #include <functional>
 #include <iomanip>
 #include <sstream>
 #include <vector>
 
+#include "tools/sim/NumberText.h"
+
 namespace tk3x0sim {
 namespace {
-
-bool ToNumber(const std::string& text, long min, long max, long& out)
-{
-    long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
-    out = value;
-    return true;
-}
 
 std::optional<bool> OnOff(const std::string& text)
 {
@@ -86,7 +78,7 @@ std::string Console::Execute(const std::string& line, bool& quit)
     std::vector<std::shared_ptr<Device>> targets = simulator_.Devices();
     if (words[0][0] == '@') {
         long unit = 0;
-        if (!ToNumber(words[0].substr(1), 0, 255, unit)) return "bad unit: " + words[0] + "\n";
+        if (!ParseNumber(words[0].substr(1), 0, 255, unit)) return "bad unit: " + words[0] + "\n";
         std::erase_if(targets, [unit](const auto& d) { return d->Unit() != unit; });
         if (targets.empty()) return "no device with unit " + std::to_string(unit) + "\n";
         words.erase(words.begin());
@@ -125,25 +117,25 @@ std::string Console::Execute(const std::string& line, bool& quit)
     }
     if (command == "model" && words.size() == 2) {
         if (arg(1) == "off") return changeFaults([](FaultSettings& f) { f.modelIdOverride.reset(); });
-        if (!ToNumber(arg(1), 0, 65535, a)) return usage;
+        if (!ParseNumber(arg(1), 0, 65535, a)) return usage;
         return changeFaults([a](FaultSettings& f) { f.modelIdOverride = static_cast<uint16_t>(a); });
     }
     if (command == "exception") {
         if (words.size() == 2 && arg(1) == "off") return changeFaults([](FaultSettings& f) { f.exceptions.clear(); });
-        if (words.size() != 3 || !ToNumber(arg(1), 0, 65535, a)) return usage;
+        if (words.size() != 3 || !ParseNumber(arg(1), 0, 65535, a)) return usage;
         if (arg(2) == "off")
             return changeFaults([a](FaultSettings& f) { f.exceptions.erase(static_cast<uint16_t>(a)); });
-        if (!ToNumber(arg(2), 1, 255, b)) return usage;
+        if (!ParseNumber(arg(2), 1, 255, b)) return usage;
         return changeFaults([a, b](FaultSettings& f) { f.exceptions[static_cast<uint16_t>(a)] = static_cast<uint8_t>(b); });
     }
     if (command == "delay") {
-        if (words.size() != 2 || !ToNumber(arg(1), 0, 60000, a)) return usage;
+        if (words.size() != 2 || !ParseNumber(arg(1), 0, 60000, a)) return usage;
         return changeFaults([a](FaultSettings& f) { f.delay = std::chrono::milliseconds(a); });
     }
     if (command == "split") {
         if (words.size() == 2 && arg(1) == "off")
             return changeFaults([](FaultSettings& f) { f.splitPieces = 1; f.splitGap = {}; });
-        if (words.size() != 3 || !ToNumber(arg(1), 1, 256, a) || !ToNumber(arg(2), 0, 10000, b)) return usage;
+        if (words.size() != 3 || !ParseNumber(arg(1), 1, 256, a) || !ParseNumber(arg(2), 0, 10000, b)) return usage;
         return changeFaults([a, b](FaultSettings& f) {
             f.splitPieces = static_cast<unsigned>(a);
             f.splitGap = std::chrono::milliseconds(b);
@@ -154,14 +146,14 @@ std::string Console::Execute(const std::string& line, bool& quit)
         return "ok\n";
     }
     if (command == "set") {
-        if (words.size() != 3 || !ToNumber(arg(1), 0, 65535, a) || !ToNumber(arg(2), -32768, 65535, b)) return usage;
+        if (words.size() != 3 || !ParseNumber(arg(1), 0, 65535, a) || !ParseNumber(arg(2), -32768, 65535, b)) return usage;
         for (const auto& device : targets) device->SetRegister(static_cast<uint16_t>(a), static_cast<uint16_t>(b));
         return "ok\n";
     }
     if (command == "input" && words.size() == 2) {
         std::optional<int16_t> value;
         if (arg(1) != "auto") {
-            if (!ToNumber(arg(1), -32768, 32767, a)) return usage;
+            if (!ParseNumber(arg(1), -32768, 32767, a)) return usage;
             value = static_cast<int16_t>(a);
         }
         for (const auto& device : targets) device->SetMeasurement(value);
@@ -171,7 +163,7 @@ std::string Console::Execute(const std::string& line, bool& quit)
         std::optional<int16_t> temperature;
         std::optional<int16_t> humidity;
         if (!(words.size() == 2 && arg(1) == "auto")) {
-            if (words.size() != 3 || !ToNumber(arg(1), -32768, 32767, a) || !ToNumber(arg(2), -32768, 32767, b))
+            if (words.size() != 3 || !ParseNumber(arg(1), -32768, 32767, a) || !ParseNumber(arg(2), -32768, 32767, b))
                 return usage;
             temperature = static_cast<int16_t>(a);
             humidity = static_cast<int16_t>(b);
