@@ -1,6 +1,7 @@
 #include "ParameterModelFixture.h"
 #include "TestFiles.h"
 #include "app/TextFormat.h"
+#include "model/RegisterDescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +218,36 @@ TEST_F(DeviceSettingsFileTest, NoModelSelectedOpensNoDialog)
     EXPECT_EQ(world.chooser.saveDialogs + world.chooser.openDialogs, 0);
     EXPECT_FALSE(QFile::exists(world.chooser.path));
     EXPECT_TRUE(world.grid.isEnabled());
+}
+
+// No catalogue row uses the two-register layout, but files carry it like any
+// other; a layout the file format does not know is neither saved nor loaded.
+TEST_F(DeviceSettingsFileTest, TwoRegisterRowsRoundTripAndUnknownLayoutsAreSkipped)
+{
+    ParameterModelWorld world;
+    world.Build(0);
+    CParameterItem* threshold = world.Row("TK310_GLOBAL_TITLE", "TK310_GLOBAL_TRESH_UP");
+    CParameterItem* bounce = world.Row("TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE");
+    threshold->descriptor->kind = REG_DWORD;
+    bounce->descriptor->kind = 7;
+    ASSERT_TRUE(threshold->SetValue(CParameterValue::FromInt(-300)));
+    ASSERT_TRUE(bounce->SetValue(CParameterValue::FromInt(9)));
+    world.chooser.path = Path("a.TK310");
+
+    world.model.SaveSettingsToFile();
+    const QByteArray file = ReadAll(world.chooser.path);
+    EXPECT_TRUE(file.contains("\r\n104:1=-300\r\n"));
+    EXPECT_FALSE(file.contains("107:"));
+    EXPECT_TRUE(bounce->IsChanged());
+
+    ASSERT_TRUE(threshold->SetValue(CParameterValue::FromInt(5)));
+    ASSERT_TRUE(bounce->SetValue(CParameterValue::FromInt(11)));
+    world.model.LoadSettingsFromFile();
+    EXPECT_EQ(threshold->value.ToInt(), -300);
+    EXPECT_EQ(bounce->value.ToInt(), 11);
+    // The entry is looked up before its layout is: the unknown one is missing.
+    EXPECT_EQ(world.messages.Texts(),
+              std::vector<QString>{FormatText(world.Text("MSG_VALUE_NOT_FOUND"), bounce->name)});
 }
 
 // --- loading ----------------------------------------------------------------
