@@ -13,8 +13,8 @@ namespace linktest {
 class OnlineLink
 {
 public:
-    explicit OnlineLink(Wire wire = Wire::Tcp, uint16_t model = tk3x0sim::ConfigTable::kTk310)
-        : device(wire, model), settings(device.Settings()), link(settings, timer, messages, language)
+    explicit OnlineLink(Wire wire = Wire::Tcp, uint16_t model = tk3x0sim::ConfigTable::kTk310, LinkTiming timing = {})
+        : device(wire, model), settings(device.Settings()), link(settings, timer, messages, language, timing)
     {
         EnsureApplication();
     }
