@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -65,29 +64,32 @@ void Libmodbus(benchmark::State& state)
 BENCHMARK(OurLibrary)->Name("Read2Registers/ours")->UseRealTime()->Repetitions(15)->MinTime(0.1);
 BENCHMARK(Libmodbus)->Name("Read2Registers/libmodbus")->UseRealTime()->Repetitions(15)->MinTime(0.1);
 
-// Keeps the real time per read of every repetition.
+// Keeps the median real time per read of each benchmark: the "median"
+// aggregate of its repetitions (the only figure left when the repetitions
+// themselves are not reported), else the single run's time.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                medians_[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     double Median(const std::string& name) const
     {
-        auto it = times_.find(name);
-        if (it == times_.end() || it->second.empty()) return 0;
-        std::vector<double> t = it->second;
-        std::sort(t.begin(), t.end());
-        const std::size_t n = t.size();
-        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+        auto it = medians_.find(name);
+        return it == medians_.end() ? 0 : it->second;
     }
 
 private:
-    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace

@@ -31,7 +31,12 @@ std::map<uint16_t, uint16_t> StateFile::Load(uint16_t modelId) const
     in.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<std::size_t>(in.gcount()));
     if (content.size() > kMaxFileSize) return registers;
+    return Parse(content, modelId);
+}
 
+std::map<uint16_t, uint16_t> StateFile::Parse(const std::string& content, uint16_t modelId)
+{
+    std::map<uint16_t, uint16_t> registers;
     bool modelSeen = false;
     std::istringstream lines(content);
     std::string line;

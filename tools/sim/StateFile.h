@@ -19,6 +19,8 @@ public:
     // written for another model. Values are not checked here.
     std::map<uint16_t, uint16_t> Load(uint16_t modelId) const;
     bool Save(uint16_t modelId, const std::map<uint16_t, uint16_t>& registers) const;
+    // The registers of a file's text, as Load takes them.
+    static std::map<uint16_t, uint16_t> Parse(const std::string& content, uint16_t modelId);
 
 private:
     std::string path_;
