@@ -1,5 +1,6 @@
 #include "params/ParameterCtrl.h"
 
+#include "params/FitWidthValidator.h"
 #include "params/GridLineEditor.h"
 #include "params/GridListEditor.h"
 #include "params/PainterTextSurface.h"
@@ -143,6 +144,7 @@ std::unique_ptr<CInplaceLineEditor> CParameterCtrl::OpenLineEditor(const GridRec
     edit->setPalette(EditorPalette());
     edit->setAutoFillBackground(true);
     edit->setText(text);
+    edit->setValidator(new CFitWidthValidator(edit));
     edit->selectAll();
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, &CParameterCtrl::OnEditorUpdate);

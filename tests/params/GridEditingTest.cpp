@@ -150,6 +150,22 @@ TEST_F(GridTyping, RejectedCharactersVanishAndTheCaretGoesToTheEnd)
     }
 }
 
+TEST_F(GridTyping, TypingStopsWhenTheBoxIsFull)
+{
+    QLineEdit* edit = OpenLine(Edge(PasswordRow));
+    ASSERT_NE(edit, nullptr);
+    edit->setGeometry(edit->x(), edit->y(), 60, edit->height());
+    QTest::keyClicks(edit, "WWWWWWWW");
+    EXPECT_GT(edit->text().size(), 0);
+    EXPECT_LT(edit->text().size(), 8);
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width());
+    // Removing a character makes room for one again.
+    const QString full = edit->text();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "W");
+    EXPECT_EQ(edit->text(), full);
+}
+
 TEST_F(GridTyping, EveryCommitStoresWhatTheRowAccepts)
 {
     const struct
