@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +12,9 @@
 
 #include "tests/tools/LibmodbusClient.h"
 #include "tests/tools/TempDir.h"
+#include "tools/sim/RtuFraming.h"
 #include "tools/sim/SerialEndpoint.h"
+#include "tools/sim/SerialLine.h"
 
 namespace tk3x0sim::test {
 namespace {
@@ -157,6 +160,45 @@ TEST(SerialEndpoint, AnswersOnlyWhenTheLineSettingsMatch)
             << "device " << c.device.ToString() << ", client " << c.client.ToString();
         EXPECT_EQ(device->Requests().Count(), c.answers ? 1u : 0u) << "a mismatched line carries only noise";
     }
+}
+
+TEST(SerialEndpoint, GivenDeviceIsSetToItsOwnLineSettings)
+{
+    // The far end of a pseudo-terminal stands in for a serial device here; the
+    // test talks on the controlling side, like the wire would.
+    const int wire = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(wire, 0);
+    char name[128];
+    ASSERT_EQ(::grantpt(wire) | ::unlockpt(wire) | ::ptsname_r(wire, name, sizeof name), 0);
+    auto device = MakeDevice(27, 1);
+    SerialEndpoint endpoint;
+    endpoint.AddDevice(device);
+    SerialOptions options;
+    options.devicePath = name;
+    options.line = {19200, 'N', 8, 2};
+    ASSERT_TRUE(endpoint.Start(options));
+    EXPECT_EQ(endpoint.PortPath(), name);
+    EXPECT_TRUE(endpoint.LinkPath().empty());
+    const auto line = SerialLine::Read(wire);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->baud, 19200u);
+    EXPECT_EQ(line->stopBits, 2);
+
+    const std::vector<uint8_t> request{1, 3, 0, 0, 0, 2, 0xC4, 0x0B};
+    ASSERT_EQ(::write(wire, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    const std::vector<uint8_t> expected = RtuFraming::Encode(1, std::vector<uint8_t>{3, 4, 0, 27, 0, 20}, false);
+    std::vector<uint8_t> reply;
+    while (reply.size() < expected.size()) {
+        pollfd p{wire, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) break;
+        uint8_t block[64];
+        const ssize_t n = ::read(wire, block, sizeof block);
+        if (n <= 0) break;
+        reply.insert(reply.end(), block, block + n);
+    }
+    EXPECT_EQ(reply, expected);
+    endpoint.Stop();
+    ::close(wire);
 }
 
 TEST_F(SerialEndpointTest, AsciiFramingWithSevenDataBits)
