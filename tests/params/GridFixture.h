@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 // A host window with the grid and one other focusable control. The grid
 // holds a group of rows with the ranges the edge cases need, followed by the
 // TK-310 parameter set.
