@@ -19,11 +19,6 @@ CatalogueBuilder::CatalogueBuilder(CParameterCtrl& grid, const CLanguage& langua
 {
 }
 
-CatalogueBuilder::~CatalogueBuilder()
-{
-    FreeRegisterDescriptors();
-}
-
 void CatalogueBuilder::FreeRegisterDescriptors()
 {
     for (const auto& group : grid_.groups) {

@@ -20,7 +20,6 @@ class CatalogueBuilder
 public:
     CatalogueBuilder(CParameterCtrl& grid, const CLanguage& language, ModelSelector& selector,
                      const DeviceLinkStatus& link, DependencyRules& rules);
-    ~CatalogueBuilder();
 
     CatalogueBuilder(const CatalogueBuilder&) = delete;
     CatalogueBuilder& operator=(const CatalogueBuilder&) = delete;
@@ -39,5 +38,6 @@ private:
     DependencyRules& rules_;
     // Rows only point at their descriptors; keeping them here as well means
     // none can leak even if the grid is cleared without freeing them first.
+    // Destruction frees them without touching the grid, which may be gone.
     std::vector<std::unique_ptr<RegisterDescriptor>> descriptors_;
 };
