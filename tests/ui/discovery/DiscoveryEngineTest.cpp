@@ -19,6 +19,11 @@ struct EmptyCase {
     int32_t sourceResult;  // what both the address and the port source give
 };
 
+void PrintTo(const EmptyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class EmptyMachine : public ::testing::TestWithParam<EmptyCase> {};
 
 TEST_P(EmptyMachine, FirstTickCompletesWithNothingFound)

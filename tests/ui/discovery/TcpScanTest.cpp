@@ -4,6 +4,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -184,6 +188,42 @@ TEST_F(TcpStop, EndsEveryThreadWithinOneProbeAndKeepsListedRows)
         EXPECT_EQ(server->ConnectionCount(), 0u);
         server->Stop();
     }
+}
+
+TEST_F(TcpStop, PendingConnectEndsByItsOwnTimeout)
+{
+    // A listener whose accept queue is full drops new connection requests,
+    // so the scan's connect to host 10 hangs as with a silent host.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(502);
+    ASSERT_EQ(::inet_pton(AF_INET, (Network(5) + "10").c_str(), &address.sin_addr), 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    const int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    DiscoverySettings settings = Settings(5, 9);
+    settings.timing.connectTimeout = 400;
+    DiscoveryEngine engine(view, messages, language.Table(), settings);
+    engine.StartScan();
+    const TcpScanJob& job = *engine.TcpJobs().at(0);
+    // Hosts 1 to 9 refuse at once; the thread then waits on host 10.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (job.done.load() < 9 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(job.done.load(), 9u);
+    std::this_thread::sleep_for(50ms);  // into the connect
+
+    const auto started = std::chrono::steady_clock::now();
+    engine.StopScan();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, 400ms + 100ms + 300ms);
+    EXPECT_TRUE(engine.TcpJobs().empty());
+    EXPECT_TRUE(view.rows.empty());
+    ::close(queued);
+    ::close(listener);
 }
 
 }  // namespace
