@@ -116,8 +116,8 @@ void DeviceSettingsFile::SaveSettingsToFile()
             saved.push_back(row.get());
         }
     }
-    // Written last, so it ends up at the end of its section, after the
-    // settings.
+    // Written after the settings; as a new key it still lands at the end of
+    // the information section, which readers of older files expect there.
     write(kInformation, "CheckSumm", "0x00000000");
 
     // The rows count as saved only when the file is: a row marked unchanged
