@@ -117,7 +117,7 @@ void DeviceSettingsFile::SaveSettingsToFile()
         }
     }
     // Written after the settings; as a new key it still lands at the end of
-    // the information section, which readers of older files expect there.
+    // the information section, where files of this format keep it.
     write(kInformation, "CheckSumm", "0x00000000");
 
     // The rows count as saved only when the file is: a row marked unchanged
