@@ -1,11 +1,14 @@
 // Reads registers 0 and 1 of a simulated TK-310 over loopback TCP, with the
-// modbus library and with libmodbus, interleaved in one run, and prints the
-// ratio of the median read times (goal: at most 1.0) and the transactions
-// per second of both.
+// modbus library and with libmodbus, in one run: Google Benchmark
+// repetitions (interleaved) give the transactions per second of both, and
+// reads taken in pairs give the ratio of the median read times (goal: at
+// most 1.0).
 
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -92,6 +95,62 @@ private:
     std::map<std::string, double> medians_;
 };
 
+struct PairedMedians {
+    double ours = 0;
+    double theirs = 0;
+};
+
+double MedianOf(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Both masters read in turns, one transaction each, with the order swapped
+// every round: each pair meets the same load on this machine, which the
+// repetitions above cannot promise.
+PairedMedians MeasurePairs(int rounds)
+{
+    PairedMedians result;
+    ConnectionHandle* handle = Mbus_TcpOpen(L"127.0.0.1", g_port, 1000);
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", g_port);
+    if (handle && ctx && modbus_connect(ctx) == 0) {
+        modbus_set_slave(ctx, 1);
+        modbus_set_response_timeout(ctx, 1, 0);
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        uint16_t values[64];
+        const auto timed = [](auto&& read) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = read();
+            return ok ? std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() : -1.0;
+        };
+        const auto readOurs = [&] { return Mbus_Read03(handle, 1, 0, 2, values, 64, 1000, 1) == 2; };
+        const auto readTheirs = [&] { return modbus_read_registers(ctx, 0, 2, values) == 2; };
+        for (int i = 0; i < rounds; ++i) {
+            double a = 0;
+            double b = 0;
+            if (i % 2 == 0) {
+                a = timed(readOurs);
+                b = timed(readTheirs);
+            } else {
+                b = timed(readTheirs);
+                a = timed(readOurs);
+            }
+            if (a < 0 || b < 0) return {};
+            ours.push_back(a);
+            theirs.push_back(b);
+        }
+        result = {MedianOf(ours), MedianOf(theirs)};
+    }
+    if (handle) Mbus_TcpClose(handle);
+    if (ctx) {
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -116,14 +175,18 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const PairedMedians pairs = MeasurePairs(20000);
     server.Stop();
 
     const double ours = reporter.Median("Read2Registers/ours");
     const double theirs = reporter.Median("Read2Registers/libmodbus");
-    if (ours <= 0 || theirs <= 0) return 1;
-    // Real time per read is reported in nanoseconds (the default unit).
-    std::printf("\nmedian read: ours %.1f us, libmodbus %.1f us\n", ours / 1e3, theirs / 1e3);
-    std::printf("ratio ours/libmodbus = %.3f (goal <= 1.0)\n", ours / theirs);
+    if (ours <= 0 || theirs <= 0 || pairs.ours <= 0 || pairs.theirs <= 0) return 1;
+    // Times are in nanoseconds (the default unit).
+    std::printf("\nrepetitions, median read: ours %.1f us, libmodbus %.1f us, ratio %.3f\n", ours / 1e3,
+                theirs / 1e3, ours / theirs);
     std::printf("transactions per second: ours %.0f, libmodbus %.0f\n", 1e9 / ours, 1e9 / theirs);
+    std::printf("20000 paired reads, median read: ours %.1f us, libmodbus %.1f us\n", pairs.ours / 1e3,
+                pairs.theirs / 1e3);
+    std::printf("ratio ours/libmodbus = %.3f (goal <= 1.0)\n", pairs.ours / pairs.theirs);
     return 0;
 }
