@@ -6,6 +6,7 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -37,6 +38,8 @@ TEST_F(SerialPorts, PortNames) {
   ASSERT_LT(prefix.size(), 50u);
   std::filesystem::create_symlink(port1_.SlavePath(), name59);
   std::filesystem::create_symlink(port1_.SlavePath(), name60);
+  const std::string plainFile = prefix + "not-a-port";
+  std::fclose(std::fopen(plainFile.c_str(), "w"));
 
   struct NameCase {
     std::wstring name;
@@ -46,7 +49,7 @@ TEST_F(SerialPorts, PortNames) {
       {L"COM1", true},       {L"\\\\.\\COM1", true}, {L"COM200", true},      {Wide(name59), true},
       {Wide(name60), false}, {L"COM2", false},       {L"COM3", false},       {L"COM0", false},
       {L"COM01", false},     {L"COM256", false},     {L"COM1x", false},      {L"com1", false},
-      {L"", false},          {L"ttyS0", false},      {L"\\\\.\\", false},
+      {L"", false},          {L"ttyS0", false},      {L"\\\\.\\", false},      {Wide(plainFile), false},
   };
   for (const NameCase& c : cases) {
     ConnectionHandle* handle = Mbus_ComOpen(c.name.c_str());

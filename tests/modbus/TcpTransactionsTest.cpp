@@ -8,11 +8,14 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -286,6 +289,32 @@ TEST(TcpAvailableList, LocalAddressesInHostOrder) {
   uint32_t first = 0;
   EXPECT_EQ(Mbus_TcpAvailableList(&first, 1), 1);
   EXPECT_EQ(first, expected[0]);
+}
+
+// Runs only in the private network namespace, where this process may also
+// take its own host name and no resolver query can leave the machine.
+TEST(TcpAvailableList, FollowsTheHostName) {
+  const char* privateNet = std::getenv("CPL_PRIVATE_NETNS");
+  if (!privateNet || std::string(privateNet) != "1" || ::unshare(CLONE_NEWUTS) != 0) {
+    GTEST_SKIP() << "needs the private namespace of the test script";
+  }
+  struct HostCase {
+    const char* host;
+    int32_t count;
+    uint32_t first;
+  };
+  const HostCase cases[] = {{"localhost", 1, 0x7F000001u}, {"no-such-host.invalid", 0, 0}};
+  for (const HostCase& c : cases) {
+    ASSERT_EQ(::sethostname(c.host, std::strlen(c.host)), 0);
+    uint32_t addresses[4] = {};
+    errno = 0;
+    EXPECT_EQ(Mbus_TcpAvailableList(addresses, 4), c.count) << c.host;
+    if (c.count > 0) {
+      EXPECT_EQ(addresses[0], c.first) << c.host;
+    } else {
+      EXPECT_NE(errno, 0) << "the resolver's error is kept for " << c.host;
+    }
+  }
 }
 
 }  // namespace
