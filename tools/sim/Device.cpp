@@ -484,10 +484,4 @@ bool Device::Locked() const
     return LockedNow();
 }
 
-std::map<uint16_t, uint16_t> Device::SavedConfiguration() const
-{
-    std::lock_guard lock(mutex_);
-    return saved_;
-}
-
 }  // namespace tk3x0sim

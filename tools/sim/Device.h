@@ -86,7 +86,6 @@ public:
 
     bool Rebooting() const;
     bool Locked() const;
-    std::map<uint16_t, uint16_t> SavedConfiguration() const;
 
     RequestLog& Requests() { return log_; }
     const RequestLog& Requests() const { return log_; }

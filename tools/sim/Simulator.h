@@ -33,8 +33,6 @@ public:
 
     const SimulatorOptions& Options() const { return options_; }
     const std::vector<std::shared_ptr<Device>>& Devices() const { return devices_; }
-    TcpServer* Tcp() { return tcp_.get(); }
-    SerialEndpoint* Serial() { return serial_.get(); }
     // Where clients reach the simulator, one line each.
     std::vector<std::string> Endpoints() const;
 
