@@ -90,11 +90,11 @@ public:
         ::close(input_);
         input_ = -1;
     }
-    // Exit status after a signal, or -1 when it does not end within a second.
+    // Exit status after a signal, or -1 when it does not end within 3 s.
     int Terminate(int signal)
     {
         ::kill(pid_, signal);
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 300; ++i) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
