@@ -200,10 +200,10 @@ TEST_F(LinkLifecycle, ConnectingTwiceKeepsTheRunningLink)
     EXPECT_EQ(f.link.linkState.get(), first);
     EXPECT_EQ(f.timer.starts, 1);
     ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 1s));
-    EXPECT_EQ(device.Simulator().Tcp()->ConnectionCount(), 1u);
+    EXPECT_EQ(device.Tcp().ConnectionCount(), 1u);
 
     f.link.DisconnectDevice();
-    EXPECT_TRUE(WaitUntil([&] { return device.Simulator().Tcp()->ConnectionCount() == 0; }, 1s))
+    EXPECT_TRUE(WaitUntil([&] { return device.Tcp().ConnectionCount() == 0; }, 1s))
         << "the connection stays open after disconnecting";
     EXPECT_EQ(f.link.DisconnectDevice(), 1);
 }
@@ -222,7 +222,7 @@ TEST_F(LinkLifecycle, UnknownModelStaysOfflineOnTheSameConnectionWithoutNotice)
     ASSERT_TRUE(WaitUntil([&] { return device.ReadsOf(0) >= 15; }, 5s));
     EXPECT_FALSE(f.link.linkState->IsOnline());
     EXPECT_TRUE(f.link.linkState->HasConnection());
-    EXPECT_EQ(device.Simulator().Tcp()->ConnectionCount(), 1u);
+    EXPECT_EQ(device.Tcp().ConnectionCount(), 1u);
     EXPECT_EQ(device.Requests().size(), device.ReadsOf(0)) << "live blocks polled for an unknown model";
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.messages.Entries().empty());
@@ -341,7 +341,7 @@ TEST_P(DisconnectDuringIdentification, ReturnsInTimeWithTheWorkerEndedAndTheConn
     f.link.DisconnectDevice();
     EXPECT_LT(std::chrono::steady_clock::now() - started, GetParam().limit);
     EXPECT_TRUE(state.expired()) << "the record outlives the disconnect";
-    EXPECT_TRUE(WaitUntil([&] { return device.Simulator().Tcp()->ConnectionCount() == 0; }, 1s));
+    EXPECT_TRUE(WaitUntil([&] { return device.Tcp().ConnectionCount() == 0; }, 1s));
     EXPECT_EQ(device.ReadsOf(0), GetParam().attemptUnderWay) << "an attempt was started after the stop";
 }
 

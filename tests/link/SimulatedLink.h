@@ -6,7 +6,9 @@
 
 #include "app/AppSettings.h"
 #include "link/LiveDisplayTimer.h"
-#include "tools/sim/Simulator.h"
+#include "tools/sim/Device.h"
+#include "tools/sim/SerialEndpoint.h"
+#include "tools/sim/TcpServer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -88,32 +90,37 @@ public:
 
     SimulatedLink(Wire wire, uint16_t model, uint16_t version, const SerialLine& line) : wire_(wire), line_(line)
     {
-        tk3x0sim::SimulatorOptions options;
-        options.device.modelId = model;
-        options.device.version = version;
-        options.device.clock = [] { return std::chrono::milliseconds(1000000); };
-        options.units = {kUnit};
+        tk3x0sim::DeviceOptions options;
+        options.modelId = model;
+        options.version = version;
+        options.unit = kUnit;
+        options.clock = [] { return std::chrono::milliseconds(1000000); };
+        device_ = std::make_shared<tk3x0sim::Device>(options);
         if (wire == Wire::Tcp) {
-            options.tcp = true;
-            options.tcpAddress = "127.0.0.1";
-            options.tcpPort = 0;
+            tcp_.AddDevice(device_);
+            started_ = tcp_.Start("127.0.0.1", 0, &error_);
         } else {
-            options.serial = true;
-            options.serialOptions.comDir = comDir_.path().toStdString();
-            options.serialOptions.comName = "COM7";
-            options.serialOptions.line = line.line;
-            options.serialOptions.framing =
-                wire == Wire::Ascii ? tk3x0sim::Framing::Ascii : tk3x0sim::Framing::Rtu;
-            ::setenv("MBUS_COM_DIR", options.serialOptions.comDir.c_str(), 1);
+            tk3x0sim::SerialOptions serial;
+            serial.comDir = comDir_.path().toStdString();
+            serial.comName = "COM7";
+            serial.line = line.line;
+            serial.framing = wire == Wire::Ascii ? tk3x0sim::Framing::Ascii : tk3x0sim::Framing::Rtu;
+            ::setenv("MBUS_COM_DIR", serial.comDir.c_str(), 1);
+            serial_.AddDevice(device_);
+            started_ = serial_.Start(serial, &error_);
         }
-        simulator_ = std::make_unique<tk3x0sim::Simulator>(options);
-        started_ = simulator_->Start(&error_);
+    }
+
+    ~SimulatedLink()
+    {
+        tcp_.Stop();
+        serial_.Stop();
     }
 
     bool Started() const { return started_; }
     const std::string& Error() const { return error_; }
-    tk3x0sim::Device& Device() { return *simulator_->Devices().front(); }
-    tk3x0sim::Simulator& Simulator() { return *simulator_; }
+    tk3x0sim::Device& Device() { return *device_; }
+    tk3x0sim::TcpServer& Tcp() { return tcp_; }
 
     // Settings that reach the device.
     AppSettings Settings() const
@@ -123,7 +130,7 @@ public:
         if (wire_ == Wire::Tcp) {
             settings.portName = QStringLiteral("Modbus TCP");
             settings.ipAddress = 0x7F000001;
-            settings.tcpPort = simulator_->Tcp()->Port();
+            settings.tcpPort = tcp_.Port();
             settings.protocol = 0;
         } else {
             settings.portName = QStringLiteral("COM7");
@@ -134,7 +141,7 @@ public:
         return settings;
     }
 
-    std::vector<tk3x0sim::RecordedRequest> Requests() const { return simulator_->Devices().front()->Requests().Snapshot(); }
+    std::vector<tk3x0sim::RecordedRequest> Requests() const { return device_->Requests().Snapshot(); }
 
     // Reads of `address` (any count) recorded so far.
     size_t ReadsOf(uint16_t address) const
@@ -154,7 +161,9 @@ private:
     Wire wire_;
     SerialLine line_;
     QTemporaryDir comDir_;
-    std::unique_ptr<tk3x0sim::Simulator> simulator_;
+    std::shared_ptr<tk3x0sim::Device> device_;
+    tk3x0sim::TcpServer tcp_;
+    tk3x0sim::SerialEndpoint serial_;
     bool started_ = false;
     std::string error_;
 };
