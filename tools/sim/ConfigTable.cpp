@@ -1,6 +1,7 @@
 #include "tools/sim/ConfigTable.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tk3x0sim {
 namespace {
@@ -9,6 +10,18 @@ namespace {
 // sender widened as a signed 8-bit number (0xFF80 ... 0xFFFF).
 constexpr int32_t kCharMin = -128;
 constexpr int32_t kCharMax = 255;
+
+// The password text, "zetra" from the factory, is the same on both models.
+constexpr ConfigRegister kPasswordRegisters[] = {
+    {117, kCharMin, kCharMax, 'z'},
+    {118, kCharMin, kCharMax, 'e'},
+    {119, kCharMin, kCharMax, 't'},
+    {120, kCharMin, kCharMax, 'r'},
+    {121, kCharMin, kCharMax, 'a'},
+    {122, kCharMin, kCharMax, 0},
+    {123, kCharMin, kCharMax, 0},
+    {124, kCharMin, kCharMax, 0},
+};
 
 constexpr ConfigRegister kTk310Registers[] = {
     {100, 0, 8, 0},           // operating mode
@@ -28,14 +41,6 @@ constexpr ConfigRegister kTk310Registers[] = {
     {114, 0, 1, 0},           // TTL stop bits
     {115, 0, 2, 0},           // TTL parity
     {116, 0, 1, 0},           // password protection
-    {117, kCharMin, kCharMax, 'z'},
-    {118, kCharMin, kCharMax, 'e'},
-    {119, kCharMin, kCharMax, 't'},
-    {120, kCharMin, kCharMax, 'r'},
-    {121, kCharMin, kCharMax, 'a'},
-    {122, kCharMin, kCharMax, 0},
-    {123, kCharMin, kCharMax, 0},
-    {124, kCharMin, kCharMax, 0},
     {130, 0, 2, 0},           // conversion enable
     {131, 0, 2000, 0},        // conversion input minimum
     {132, 0, 2000, 1000},     // conversion input maximum
@@ -59,14 +64,6 @@ constexpr ConfigRegister kTk320Registers[] = {
     {112, 0, 1, 0},
     {113, 0, 1, 0},  // line: RS-485 or TTL
     {116, 0, 1, 0},
-    {117, kCharMin, kCharMax, 'z'},
-    {118, kCharMin, kCharMax, 'e'},
-    {119, kCharMin, kCharMax, 't'},
-    {120, kCharMin, kCharMax, 'r'},
-    {121, kCharMin, kCharMax, 'a'},
-    {122, kCharMin, kCharMax, 0},
-    {123, kCharMin, kCharMax, 0},
-    {124, kCharMin, kCharMax, 0},
     {130, 0, 2, 0},
     {131, 0, 2000, 0},
     {132, 0, 2000, 1000},
@@ -82,6 +79,14 @@ constexpr ConfigRegister kTk320Registers[] = {
 };
 
 }  // namespace
+
+ConfigTable::ConfigTable(uint16_t modelId, std::span<const ConfigRegister> own) : modelId_(modelId)
+{
+    registers_.assign(own.begin(), own.end());
+    registers_.insert(registers_.end(), std::begin(kPasswordRegisters), std::end(kPasswordRegisters));
+    std::sort(registers_.begin(), registers_.end(),
+              [](const ConfigRegister& a, const ConfigRegister& b) { return a.address < b.address; });
+}
 
 std::optional<ConfigTable> ConfigTable::ForModel(uint16_t modelId)
 {

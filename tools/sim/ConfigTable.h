@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace tk3x0sim {
 
@@ -39,11 +40,10 @@ public:
     bool Accepts(const ConfigRegister& reg, uint16_t raw) const;
 
 private:
-    ConfigTable(uint16_t modelId, std::span<const ConfigRegister> registers)
-        : modelId_(modelId), registers_(registers) {}
+    ConfigTable(uint16_t modelId, std::span<const ConfigRegister> own);
 
     uint16_t modelId_;
-    std::span<const ConfigRegister> registers_;
+    std::vector<ConfigRegister> registers_;
 };
 
 }  // namespace tk3x0sim
