@@ -155,7 +155,11 @@ void TcpServer::AcceptLoop()
         Reap(false);
         if (!(p[0].revents & POLLIN)) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            // Out of descriptors, say: wait a little rather than spin.
+            if (errno != EINTR && errno != ECONNABORTED && stop_.SleepFor(std::chrono::milliseconds(10))) break;
+            continue;
+        }
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto connection = std::make_unique<Connection>();
