@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DiscoveryTestSupport.h"
+#include "ScanCompletion.h"
 #include "app/UserMessages.h"
 #include "tests/support/RecordingMessages.h"
 #include "ui/discovery/ScanResult.h"
@@ -44,15 +45,9 @@ TEST_P(EmptyMachine, FirstTickCompletesWithNothingFound)
 
     engine.OnTimer();
     EXPECT_FALSE(engine.Scanning());
-    EXPECT_FALSE(view.timerRunning);
     EXPECT_EQ(view.progress, std::vector<int>{1000});
     EXPECT_EQ(view.statuses, (std::vector<QString>{"0 min 00 s", "FIND_INFO_COMPLETE"}));
-    EXPECT_EQ(view.startText, "IDC_FIND_FBEGIN_BUTTON_START");
-    EXPECT_EQ(view.startIcon, 140);
-    ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_EQ(messages.Entries()[0].text, "MSG_FIND_COMPLETE_ERROR");
-    EXPECT_EQ(messages.Entries()[0].caption, "MSG_TITLE_FIND_DEV");
-    EXPECT_EQ(messages.Entries()[0].icon, UserMessages::Icon::Warning);
+    discovery_test::ExpectCompletedWith(view, messages, "MSG_FIND_COMPLETE_ERROR", UserMessages::Icon::Warning);
 
     // The timer may still fire once after the scan completed.
     engine.OnTimer();
@@ -130,7 +125,7 @@ TEST(DiscoveryEngineStart, SecondStartWhileScanningChangesNothing)
     EXPECT_EQ(job->port, 200);
 
     ASSERT_TRUE(discovery_test::RunUntilComplete(engine, std::chrono::seconds(10)));
-    EXPECT_EQ(messages.Texts(), std::vector<QString>{"MSG_FIND_COMPLETE_ERROR"});
+    discovery_test::ExpectCompletedWith(view, messages, "MSG_FIND_COMPLETE_ERROR", UserMessages::Icon::Warning);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "DiscoveryTestSupport.h"
+#include "ScanCompletion.h"
 #include "PtyBus.h"
 #include "app/UserMessages.h"
 #include "tests/support/RecordingMessages.h"
@@ -115,15 +116,7 @@ TEST_F(SerialPortScan, WalksEverySettingAndUnitInOrderAndListsEachAnswerOnce)
     const std::vector<DiscoveryRow> rows{{"27", "TK-310 v20", "COM4 [9600-8-N-2 RTU]"},
                                          {"200", "TK-320 v3", "COM4 [9600-8-N-2 RTU]"}};
     EXPECT_EQ(view.rows, rows);
-    EXPECT_EQ(view.progress.back(), 1000);
-    EXPECT_EQ(view.statuses.back(), "FIND_INFO_COMPLETE");
-    EXPECT_FALSE(view.timerRunning);
-    EXPECT_EQ(view.startText, "IDC_FIND_FBEGIN_BUTTON_START");
-    EXPECT_EQ(view.startIcon, 140);
-    ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_EQ(messages.Entries()[0].text, "MSG_FIND_COMPLETE_SUCCESS");
-    EXPECT_EQ(messages.Entries()[0].caption, "MSG_TITLE_FIND_DEV");
-    EXPECT_EQ(messages.Entries()[0].icon, UserMessages::Icon::Information);
+    discovery_test::ExpectCompletedWith(view, messages, "MSG_FIND_COMPLETE_SUCCESS", UserMessages::Icon::Information);
 }
 
 TEST_F(SerialPortScan, SimulatedTk310IsFoundOnlyWithItsOwnLineSetting)
@@ -142,7 +135,7 @@ TEST_F(SerialPortScan, SimulatedTk310IsFoundOnlyWithItsOwnLineSetting)
     ASSERT_TRUE(endpoint.AddDevice(device));
     std::string error;
     ASSERT_TRUE(endpoint.Start(options, &error)) << error;
-    DiscoveryEngine engine(view, messages, language.Table(), Settings({9}, discovery_test::QuickTiming(5)));
+    DiscoveryEngine engine(view, messages, language.Table(), Settings({9}, discovery_test::QuickTiming(8)));
 
     engine.StartScan();
     ASSERT_TRUE(discovery_test::RunUntilRows(engine, view, 1, 60s));
@@ -186,9 +179,7 @@ TEST_F(SerialPortScan, PortHeldByAnotherProgramEndsItsJobAtOnce)
     EXPECT_FALSE(engine.Scanning());
     EXPECT_TRUE(bus.Requests().empty());
     EXPECT_TRUE(view.rows.empty());
-    ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_EQ(messages.Entries()[0].text, "MSG_FIND_COMPLETE_ERROR");
-    EXPECT_EQ(messages.Entries()[0].icon, UserMessages::Icon::Warning);
+    discovery_test::ExpectCompletedWith(view, messages, "MSG_FIND_COMPLETE_ERROR", UserMessages::Icon::Warning);
     Mbus_ComClose(holder);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DiscoveryTestSupport.h"
+#include "ScanCompletion.h"
 #include "tests/support/RecordingMessages.h"
 #include "tools/sim/TcpServer.h"
 
@@ -123,9 +124,7 @@ TEST_P(TcpScan, FindsWhatAnswersOnEveryHostAndPort)
     ASSERT_TRUE(discovery_test::RunUntilComplete(engine, 60s));
 
     EXPECT_THAT(view.rows, ::testing::UnorderedElementsAreArray(c.rows));
-    EXPECT_EQ(view.progress.back(), 1000);
-    ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_EQ(messages.Entries()[0].text, "MSG_FIND_COMPLETE_SUCCESS");
+    discovery_test::ExpectCompletedWith(view, messages, "MSG_FIND_COMPLETE_SUCCESS", UserMessages::Icon::Information);
     for (auto& server : servers)
         server->Stop();
 }
