@@ -22,6 +22,8 @@ public:
     static constexpr int kStartIcon = 140;
     static constexpr uint32_t kTcpPorts[] = {502, 503};
 
+    // view, messages and language must outlive the engine: its destructor
+    // still stops the timer and sets the status line of a running scan.
     DiscoveryEngine(DiscoveryView& view, UserMessages& messages, const CLanguage& language,
                     DiscoverySettings settings = {});
     DiscoveryEngine(const DiscoveryEngine&) = delete;
