@@ -171,17 +171,19 @@ TEST(DevicePassword, SignExtendedCharactersMatchTheirBytes)
     EXPECT_FALSE(h.device->Locked());
 }
 
-TEST(DeviceCommands, RelayAnswersBothCodesOfEachCommand)
+TEST(DeviceCommands, RelayFollowsItsCodesAndRefusesOthers)
 {
     struct Step {
         uint16_t code;
+        int exception;
         bool relay;
     };
-    // 0x5438 and 0x8B24 are the low halves of 87096 and 35620.
-    const Step steps[] = {{kRelayOn, true}, {kRelayOff, false}, {0x5438, true}, {0x8B24, false}};
+    // 0x5438 and 0x8B24 are the low halves of the decimal numbers 87096 and
+    // 35620 that are easily mistaken for the relay codes: the device refuses them.
+    const Step steps[] = {{kRelayOn, 0, true}, {0x8B24, 3, true}, {kRelayOff, 0, false}, {0x5438, 3, false}};
     DeviceHarness h;
     for (const auto& s : steps) {
-        EXPECT_EQ(h.Write(50, s.code), 0) << std::hex << s.code;
+        EXPECT_EQ(h.Write(50, s.code), s.exception) << std::hex << s.code;
         EXPECT_EQ((h.Status() & kRelayBit) != 0, s.relay) << std::hex << s.code;
     }
 }
@@ -238,7 +240,7 @@ TEST(DeviceCounter, PresetThroughRegistersFourAndFiveAndReset)
     ASSERT_EQ(h.Write(50, kCounterReset), 0);
     EXPECT_EQ(h.Counter(), 0u);
     ASSERT_EQ(h.Write(5, 7), 0);
-    ASSERT_EQ(h.Write(50, 0x39A6), 0);  // low half of 80294
+    ASSERT_EQ(h.Write(50, kCounterReset), 0);
     EXPECT_EQ(h.Counter(), 0u);
 }
 
@@ -374,7 +376,7 @@ TEST(DeviceReboot, EntryIsForgottenSoAProtectedDeviceIsLockedAgain)
     ASSERT_EQ(h.Write(116, 1), 0);
     h.WriteText(51, "zetra");
     ASSERT_EQ(h.Write(50, kSave), 0);
-    ASSERT_EQ(h.Write(50, 0x42C2), 0);  // reboot by the low half of 17090
+    ASSERT_EQ(h.Write(50, kReboot), 0);
     h.Advance(1500);
     EXPECT_TRUE(h.device->Locked());
 }
@@ -388,7 +390,7 @@ TEST(DeviceStateFile, SavedConfigurationOutlivesTheDevice)
         ASSERT_EQ(h.Write(104, 30), 0);
         ASSERT_EQ(h.Write(117, 'q'), 0);
         EXPECT_FALSE(std::filesystem::exists(file)) << "only the save command writes";
-        ASSERT_EQ(h.Write(50, 0x1E5D), 0);  // save by the low half of 73309
+        ASSERT_EQ(h.Write(50, kSave), 0);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
     {

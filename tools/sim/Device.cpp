@@ -25,14 +25,13 @@ constexpr int kHumidityBits = 26;
 struct CommandCode {
     Device::Command command;
     uint16_t code;
-    uint32_t decimal;
 };
 
 constexpr CommandCode kCommands[] = {
-    {Device::Command::RelayOn, 0x37B6, 87096},     {Device::Command::RelayOff, 0x37B7, 35620},
-    {Device::Command::RelayPulse, 0x37B8, 88070},  {Device::Command::Reboot, 0xA4F4, 17090},
-    {Device::Command::FactoryReset, 0xA2C8, 79551}, {Device::Command::CounterReset, 0xF225, 80294},
-    {Device::Command::Save, 0x472C, 73309},
+    {Device::Command::RelayOn, 0x37B6},      {Device::Command::RelayOff, 0x37B7},
+    {Device::Command::RelayPulse, 0x37B8},   {Device::Command::Reboot, 0xA4F4},
+    {Device::Command::FactoryReset, 0xA2C8}, {Device::Command::CounterReset, 0xF225},
+    {Device::Command::Save, 0x472C},
 };
 
 enum class Measured { None, Voltage, Current, Temperature, Digital };
@@ -114,7 +113,7 @@ struct Device::Live {
 std::optional<Device::Command> Device::DecodeCommand(uint16_t value)
 {
     for (const auto& c : kCommands)
-        if (value == c.code || value == static_cast<uint16_t>(c.decimal)) return c.command;
+        if (value == c.code) return c.command;
     return std::nullopt;
 }
 

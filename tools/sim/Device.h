@@ -41,9 +41,8 @@ struct DeviceReply {
 // register and the counter preset. Thread-safe; transports call Process.
 class Device {
 public:
-    // Command codes of register 50 as they arrive on the wire. Each command
-    // is known by two codes: its 16-bit code, and the low 16 bits of the
-    // decimal number some masters write for it.
+    // Command codes of register 50 as they arrive on the wire. Any other
+    // value is refused, so a master that sends a wrong code is caught.
     enum class Command { RelayOn, RelayOff, RelayPulse, Reboot, FactoryReset, CounterReset, Save };
     static std::optional<Command> DecodeCommand(uint16_t value);
 
