@@ -123,23 +123,28 @@ public:
     tk3x0sim::TcpServer& Tcp() { return tcp_; }
 
     // Settings that reach the device.
-    AppSettings Settings() const
+    AppSettings Settings() const { return SettingsFor(wire_, tcp_.Port(), line_); }
+
+    static AppSettings SettingsFor(Wire wire, uint16_t tcpPort, const SerialLine& line)
     {
         AppSettings settings;
         settings.deviceAddress = kUnit;
-        if (wire_ == Wire::Tcp) {
+        if (wire == Wire::Tcp) {
             settings.portName = QStringLiteral("Modbus TCP");
             settings.ipAddress = 0x7F000001;
-            settings.tcpPort = tcp_.Port();
+            settings.tcpPort = tcpPort;
             settings.protocol = 0;
         } else {
             settings.portName = QStringLiteral("COM7");
-            settings.protocol = line_.protocol;
-            settings.speedIndex = line_.speedIndex;
-            settings.framingIndex = line_.framingIndex;
+            settings.protocol = line.protocol;
+            settings.speedIndex = line.speedIndex;
+            settings.framingIndex = line.framingIndex;
         }
         return settings;
     }
+
+    // Where a pseudo-terminal's "COM7" link lives.
+    QString ComDir() const { return comDir_.path(); }
 
     std::vector<tk3x0sim::RecordedRequest> Requests() const { return device_->Requests().Snapshot(); }
 
