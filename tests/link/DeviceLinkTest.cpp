@@ -181,7 +181,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, SerialLineSettings,
                                          SerialLine{0, 9, 0, {9600, 'N', 8, 2}},
                                          // any protocol but 1 is RTU; negative speed index: 9600
                                          SerialLine{2, -1, 1, {9600, 'E', 8, 1}},
-                                         SerialLine{0, 0, 7, {1200, 'N', 8, 2}}));
+                                         SerialLine{0, 0, 7, {1200, 'N', 8, 2}}),
+                         [](const auto& info) {
+                             const tk3x0sim::LineSettings& l = info.param.line;
+                             return "Baud" + std::to_string(l.baud) + "_" + std::to_string(l.dataBits) + l.parity +
+                                    std::to_string(l.stopBits);
+                         });
 
 class LinkLifecycle : public testing::Test
 {
@@ -348,6 +353,7 @@ TEST_P(DisconnectDuringIdentification, ReturnsInTimeWithTheWorkerEndedAndTheConn
 // In the second attempt (500 ms) the remaining attempts would take 7 s; in
 // the fifth (4000 ms) the attempt itself is the bound.
 INSTANTIATE_TEST_SUITE_P(Attempts, DisconnectDuringIdentification,
-                         testing::Values(StopCase{2, 1500ms}, StopCase{5, 5000ms}));
+                         testing::Values(StopCase{2, 1500ms}, StopCase{5, 5000ms}),
+                         [](const auto& info) { return "Attempt" + std::to_string(info.param.attemptUnderWay); });
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_P(ReadAfterConnectOnline, RunsTheWorkOnceOnTheOwningThreadWhenTheDeviceIsOn
     EXPECT_EQ(handoff.runs, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ReadAfterConnectOnline, testing::Values(ConfigTable::kTk310, ConfigTable::kTk320));
+INSTANTIATE_TEST_SUITE_P(Models, ReadAfterConnectOnline, testing::Values(ConfigTable::kTk310, ConfigTable::kTk320),
+                         [](const auto& info) { return "Model" + std::to_string(info.param); });
 
 TEST(ReadAfterConnect, EndsWithoutWorkWhenTheLinkStopsBeforeComingOnline)
 {

@@ -106,6 +106,7 @@ TEST_P(ConnectAndRead, DevicesModelDecidesTheCatalogueAndItsValuesAreReadUnchang
 INSTANTIATE_TEST_SUITE_P(
     Models, ConnectAndRead,
     testing::Values(ModelCase{28, 0, 1, "TK320_TITLE", "TK320_OUT_TITLE", "TK320_OUT_VAL_N", 151},
-                    ModelCase{27, 1, 0, "TK310_TITLE", "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TRESH_UP_N", 104}));
+                    ModelCase{27, 1, 0, "TK310_TITLE", "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TRESH_UP_N", 104}),
+    [](const auto& info) { return info.param.model == 27 ? std::string("Tk310") : std::string("Tk320"); });
 
 }  // namespace
