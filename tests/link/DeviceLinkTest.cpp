@@ -241,15 +241,13 @@ TEST_F(LinkLifecycle, PulledCableDropsOnlineAndThePluggedBackDeviceComesOnlineAg
     f.link.ConnectDevice();
     ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 1s));
 
-    tk3x0sim::FaultSettings silent;
-    silent.silent = true;
-    device.Device().SetFaults(silent);
+    device.SetSilent(true);
     const size_t before = device.ReadsOf(0);
     // After the rest of a cycle of failing blocks, one identification.
     ASSERT_TRUE(WaitUntil([&] { return !f.Online(); }, 5s));
     EXPECT_LE(device.ReadsOf(0) - before, 5u + 1u) << "online dropped only after a second identification";
 
-    device.Device().SetFaults({});
+    device.SetSilent(false);
     EXPECT_TRUE(WaitUntil([&] { return f.Online(); }, 10s));
     QCoreApplication::processEvents();
     EXPECT_EQ(f.Notices(), 0u);
@@ -259,9 +257,7 @@ TEST_F(LinkLifecycle, NoticeComesOnceOnTheTenthFailedAttemptAndAgainOnlyAfterAnA
 {
     SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
     ASSERT_TRUE(device.Started()) << device.Error();
-    tk3x0sim::FaultSettings silent;
-    silent.silent = true;
-    device.Device().SetFaults(silent);
+    device.SetSilent(true);
     LinkFixture f(device, FastTiming());
     f.link.ConnectDevice();
 
@@ -277,9 +273,9 @@ TEST_F(LinkLifecycle, NoticeComesOnceOnTheTenthFailedAttemptAndAgainOnlyAfterAnA
     EXPECT_EQ(entry.caption, QStringLiteral("MSG_TITLE_INFORMATION"));
     EXPECT_EQ(entry.icon, UserMessages::Icon::Information);
 
-    device.Device().SetFaults({});
+    device.SetSilent(false);
     ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 5s));
-    device.Device().SetFaults(silent);
+    device.SetSilent(true);
     const size_t readsAtSilence = device.ReadsOf(0);
     ASSERT_TRUE(WaitUntil([&] { return f.Notices() == 2; }, 10s));
     EXPECT_GE(device.ReadsOf(0) - readsAtSilence, 9u * 5u);
@@ -289,9 +285,7 @@ TEST_F(LinkLifecycle, NoticeIsShownWhileTheWorkerGoesOnTrying)
 {
     SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
     ASSERT_TRUE(device.Started()) << device.Error();
-    tk3x0sim::FaultSettings silent;
-    silent.silent = true;
-    device.Device().SetFaults(silent);
+    device.SetSilent(true);
 
     // A user who does not close the box for a while.
     class SlowUser : public RecordingMessages
@@ -334,9 +328,7 @@ TEST_P(DisconnectDuringIdentification, ReturnsInTimeWithTheWorkerEndedAndTheConn
 {
     SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
     ASSERT_TRUE(device.Started()) << device.Error();
-    tk3x0sim::FaultSettings silent;
-    silent.silent = true;
-    device.Device().SetFaults(silent);
+    device.SetSilent(true);
     LinkFixture f(device);
     f.link.ConnectDevice();
     ASSERT_TRUE(WaitUntil([&] { return device.ReadsOf(0) >= GetParam().attemptUnderWay; }, 10s));

@@ -121,6 +121,13 @@ public:
     const std::string& Error() const { return error_; }
     tk3x0sim::Device& Device() { return *device_; }
     tk3x0sim::TcpServer& Tcp() { return tcp_; }
+    // As with the cable pulled, or plugged back in.
+    void SetSilent(bool silent)
+    {
+        tk3x0sim::FaultSettings faults;
+        faults.silent = silent;
+        device_->SetFaults(faults);
+    }
 
     // Settings that reach the device.
     AppSettings Settings() const { return SettingsFor(wire_, tcp_.Port(), line_); }

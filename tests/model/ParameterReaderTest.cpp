@@ -136,9 +136,7 @@ TEST(ParameterReadOfDeadDevice, GivesOneMessagePerRegisterRow)
     quick.pollAttempts = 1;
     TransferFixture f(quick);
     ASSERT_TRUE(f.online.Connect());
-    tk3x0sim::FaultSettings silent;
-    silent.silent = true;
-    f.Device().SetFaults(silent);
+    f.online.device.SetSilent(true);
 
     ParameterTransferContext context = f.Context();
     ParameterReader(context).ReadParametersFromDevice(1);

@@ -39,13 +39,11 @@ TEST(LinkSharing, PollingCommandsAndParameterReadsRunTogether)
         }
     });
     std::thread cable([&] {
-        tk3x0sim::FaultSettings silent;
-        silent.silent = true;
         for (int i = 0; i < 3 && !done.load(); ++i) {
             std::this_thread::sleep_for(40ms);
-            f.Device().SetFaults(silent);
+            f.online.device.SetSilent(true);
             std::this_thread::sleep_for(150ms);
-            f.Device().SetFaults({});
+            f.online.device.SetSilent(false);
         }
     });
 
