@@ -17,13 +17,15 @@ using tk3x0sim::ConfigTable;
 namespace {
 
 // Pauses and time-outs shortened for the retry logic; the order of events
-// and the counting stay the product's.
-LinkTiming FastTiming()
+// and the counting stay the product's. A silent identification takes 31
+// times identifyTimeout, which is also how long this thread may be held up
+// before a count it checks is off by one identification.
+LinkTiming FastTiming(uint32_t identifyTimeout)
 {
     LinkTiming timing;
     timing.cyclePause = 5ms;
     timing.reopenPause = 5ms;
-    timing.identifyTimeout = 2;
+    timing.identifyTimeout = identifyTimeout;
     timing.pollTimeout = 5;
     return timing;
 }
@@ -237,7 +239,7 @@ TEST_F(LinkLifecycle, PulledCableDropsOnlineAndThePluggedBackDeviceComesOnlineAg
 {
     SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
     ASSERT_TRUE(device.Started()) << device.Error();
-    LinkFixture f(device, FastTiming());
+    LinkFixture f(device, FastTiming(20));
     f.link.ConnectDevice();
     ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 1s));
 
@@ -258,7 +260,7 @@ TEST_F(LinkLifecycle, NoticeComesOnceOnTheTenthFailedAttemptAndAgainOnlyAfterAnA
     SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
     ASSERT_TRUE(device.Started()) << device.Error();
     device.SetSilent(true);
-    LinkFixture f(device, FastTiming());
+    LinkFixture f(device, FastTiming(5));
     f.link.ConnectDevice();
 
     // Every attempt opens the connection and identifies with five reads; the
@@ -267,7 +269,7 @@ TEST_F(LinkLifecycle, NoticeComesOnceOnTheTenthFailedAttemptAndAgainOnlyAfterAnA
     const size_t readsAtNotice = device.ReadsOf(0);
     EXPECT_GE(readsAtNotice, 9u * 5u);
     EXPECT_LT(readsAtNotice, 10u * 5u);
-    ASSERT_TRUE(WaitUntil([&] { return device.ReadsOf(0) >= 20u * 5u; }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return device.ReadsOf(0) >= 16u * 5u; }, 20s));
     EXPECT_EQ(f.Notices(), 1u);
     const auto entry = f.messages.Entries().front();
     EXPECT_EQ(entry.caption, QStringLiteral("MSG_TITLE_INFORMATION"));
@@ -306,7 +308,7 @@ TEST_F(LinkLifecycle, NoticeIsShownWhileTheWorkerGoesOnTrying)
     AppSettings settings = device.Settings();
     RecordingTimer timer;
     CLanguage language;
-    DeviceLink link(settings, timer, user, language, FastTiming());
+    DeviceLink link(settings, timer, user, language, FastTiming(2));
     link.ConnectDevice();
     ASSERT_TRUE(WaitUntil([&] { return !user.Entries().empty(); }, 10s));
     EXPECT_GE(user.readsWhileShown, 10u);
