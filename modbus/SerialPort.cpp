@@ -163,9 +163,11 @@ int32_t SerialPort::Setup(int32_t speed, int32_t bits, int32_t parity, int32_t s
 bool SerialPort::LineErrorsSinceLastCheck() {
   serial_icounter_struct counters{};
   if (::ioctl(fd_, TIOCGICOUNT, &counters) != 0) return false;
+  // Parity is not checked on received characters (INPCK off), so a wrong
+  // parity bit, which the driver still counts, is no line error here.
   const uint64_t total = static_cast<uint64_t>(static_cast<uint32_t>(counters.frame)) +
-                         static_cast<uint32_t>(counters.parity) + static_cast<uint32_t>(counters.overrun) +
-                         static_cast<uint32_t>(counters.brk) + static_cast<uint32_t>(counters.buf_overrun);
+                         static_cast<uint32_t>(counters.overrun) + static_cast<uint32_t>(counters.brk) +
+                         static_cast<uint32_t>(counters.buf_overrun);
   const bool errors = total != errorCount_;
   errorCount_ = total;
   return errors;

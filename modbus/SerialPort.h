@@ -39,8 +39,8 @@ class SerialPort final : public Transport {
 
  private:
   SerialPort(int fd, ReceiveBuffer& rx);
-  // Whether framing, parity, overrun or break errors were counted since the
-  // last call; drivers without counters (pseudo-terminals) report none.
+  // Whether framing, overrun or break errors were counted since the last
+  // call; drivers without counters (pseudo-terminals) report none.
   bool LineErrorsSinceLastCheck();
 
   int fd_;

@@ -4,13 +4,53 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+
 #include <atomic>
+#include <cstdarg>
 #include <chrono>
 #include <thread>
 
 #include "ComDir.h"
 #include "PtyResponder.h"
 #include "modbus/mbus.h"
+
+// A pseudo-terminal keeps no line error counters. While a counter is chosen
+// here, every query of the counters finds that one grown by one, the way a
+// UART reports a line that keeps producing that error.
+namespace {
+
+enum class LineError { None, Frame, Parity, Overrun, Break };
+std::atomic<LineError> g_growingError{LineError::None};
+std::atomic<int> g_counterQueries{0};
+
+}  // namespace
+
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
+  va_list args;
+  va_start(args, request);
+  void* const argument = va_arg(args, void*);
+  va_end(args);
+  const LineError growing = g_growingError.load();
+  if (request == TIOCGICOUNT && growing != LineError::None) {
+    auto& counters = *static_cast<serial_icounter_struct*>(argument);
+    counters = {};
+    const int n = ++g_counterQueries;
+    switch (growing) {
+      case LineError::Frame: counters.frame = n; break;
+      case LineError::Parity: counters.parity = n; break;
+      case LineError::Overrun: counters.overrun = n; break;
+      case LineError::Break: counters.brk = n; break;
+      case LineError::None: break;
+    }
+    return 0;
+  }
+  using RealIoctl = int (*)(int, unsigned long, ...);
+  static const auto real = reinterpret_cast<RealIoctl>(::dlsym(RTLD_NEXT, "ioctl"));
+  return real(fd, request, argument);
+}
 
 namespace mbus_test {
 namespace {
@@ -140,6 +180,39 @@ TEST_F(SerialTransactions, LineNoiseThatNeverEndsOverflowsTheBuffer) {
   uint16_t values[64] = {};
   EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 1000, 1), MBUS_E_OVERFLOW);
 }
+
+struct LineErrorCase {
+  const char* name;
+  LineError error;
+  int32_t result;
+};
+
+class SerialLineErrors : public SerialTransactions, public testing::WithParamInterface<LineErrorCase> {
+ protected:
+  void TearDown() override {
+    g_growingError = LineError::None;
+    SerialTransactions::TearDown();
+  }
+};
+
+TEST_P(SerialLineErrors, FailTheAttemptExceptParity) {
+  const LineErrorCase& c = GetParam();
+  g_counterQueries = 0;
+  g_growingError = c.error;
+  uint16_t values[64] = {};
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 1000, 1), c.result);
+  g_growingError = LineError::None;
+  if (c.result == 2) EXPECT_EQ(values[1], 33);
+  EXPECT_GT(g_counterQueries.load(), 0) << "the line errors were never asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SerialLineErrors,
+                         testing::Values(LineErrorCase{"Framing", LineError::Frame, MBUS_E_FAILED},
+                                         LineErrorCase{"Overrun", LineError::Overrun, MBUS_E_FAILED},
+                                         LineErrorCase{"Break", LineError::Break, MBUS_E_FAILED},
+                                         // Received characters are not checked for parity.
+                                         LineErrorCase{"Parity", LineError::Parity, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MultiWriteCase {
   const char* name;
