@@ -174,6 +174,13 @@ TEST_F(SerialTransactions, ExceptionIsRetriedAndItsCodeKept) {
   EXPECT_EQ(code, 2u);
 }
 
+TEST_F(SerialTransactions, ReplyWithoutRegistersIsTriedAgain) {
+  responder_.SetScript([](const SeenRequest& r) { return std::vector<ScriptedReply>{{ReadReply(r, {})}}; });
+  uint16_t values[64] = {};
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 3), 0);
+  EXPECT_EQ(responder_.Requests().size(), 3u);
+}
+
 TEST_F(SerialTransactions, LineNoiseThatNeverEndsOverflowsTheBuffer) {
   responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{{std::string(1500, 'x')}}; });
   Mbus_SetProtocol(handle_, MBUS_PROTOCOL_ASCII);

@@ -82,6 +82,22 @@ TEST_F(TcpTransactions, ReadsAndWritesWithCountingTransactionIds) {
   EXPECT_EQ(requests[4].value, 9);
 }
 
+TEST_F(TcpTransactions, EveryAttemptCarriesTheNextTransactionId) {
+  // The first request of every read stays unanswered.
+  std::atomic<int> seen{0};
+  peer_.SetScript([&seen](const SeenRequest& r) {
+    return ++seen % 2 == 1 ? std::vector<ScriptedReply>{} : AnswerAll(r);
+  });
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values_, 64, 100, 2), 2);
+  EXPECT_EQ(values_[1], 33);
+  EXPECT_EQ(Mbus_Read03(handle_, 1, 20, 2, values_, 64, 100, 2), 2);
+  EXPECT_EQ(values_[1], 63);
+
+  const auto requests = peer_.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  for (size_t i = 0; i < requests.size(); ++i) EXPECT_EQ(requests[i].transactionId, i + 1);
+}
+
 struct ReplyCase {
   const char* name;
   std::function<std::vector<ScriptedReply>(const SeenRequest&)> script;
