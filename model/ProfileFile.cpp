@@ -7,9 +7,12 @@
 std::optional<ProfileDocument> ProfileFile::Read(const QString& path)
 {
     QFile file(path);
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return ProfileDocument();
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file can be one: opening a pipe would wait for a writer,
+    // and a device may never end.
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // Read one byte past the limit to tell a file of exactly the limit from a
     // larger one, without trusting a size that may change meanwhile.

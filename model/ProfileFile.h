@@ -17,7 +17,7 @@ public:
     static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
     // An empty document when the file does not exist; none when it exists but
-    // cannot be read or is larger than kMaxFileSize.
+    // is no regular file, cannot be read or is larger than kMaxFileSize.
     static std::optional<ProfileDocument> Read(const QString& path);
 
     static bool Write(const QString& path, const ProfileDocument& document);

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 TEST(ProfileFile, MissingFileReadsAsEmptyDocument)
@@ -50,6 +56,32 @@ TEST(ProfileFile, OversizedFileIsRefusedButOneAtTheLimitIsRead)
     const QString tooLarge = dir.filePath("large.TK310");
     WriteRaw(tooLarge, head + QByteArray(ProfileFile::kMaxFileSize, '\n'));
     EXPECT_FALSE(ProfileFile::Read(tooLarge));
+}
+
+// A pipe, a device or a socket chosen as a settings file is no profile file:
+// reading it must neither wait for a writer nor read without end.
+TEST(ProfileFile, PipeIsRefusedWithoutWaitingForAWriter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pipe.TK310");
+    const QByteArray nativePath = QFile::encodeName(path);
+    ASSERT_EQ(mkfifo(nativePath.constData(), 0600), 0);
+
+    // Should the reader wait for a writer after all, one comes late, so that
+    // the test ends with a failure rather than hanging.
+    std::thread lateWriter([&nativePath] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const int fd = open(nativePath.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            close(fd);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<ProfileDocument> document = ProfileFile::Read(path);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    lateWriter.join();
+
+    EXPECT_FALSE(document);
+    EXPECT_LT(waited, std::chrono::seconds(2));
 }
 
 } // namespace
