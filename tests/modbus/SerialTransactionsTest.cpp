@@ -147,6 +147,38 @@ TEST_F(SerialTransactions, LateReplyIsNotTakenAndIsDiscardedByTheNextTransaction
   EXPECT_EQ(values[1], 63);
 }
 
+TEST_F(SerialTransactions, LineSetupDiscardsPendingInputAlsoWhenRefused) {
+  struct Setup {
+    int32_t speed, bits, parity, stop;
+    int32_t result;
+  };
+  const Setup setups[] = {{12, 1, 0, 0, MBUS_E_SETUP}, {3, 2, 0, 0, MBUS_E_SETUP}, {3, 1, 3, 0, MBUS_E_SETUP},
+                          {3, 1, 0, 2, MBUS_E_SETUP}, {3, 1, 0, 0, 0}};
+  size_t replies = 0;
+  for (const Setup& s : setups) {
+    // A reply that comes after its read gave up waits in the port.
+    responder_.SetScript([](const SeenRequest& r) {
+      auto late = AnswerAll(r);
+      late[0].delayMs = 150;
+      return late;
+    });
+    uint16_t values[64] = {};
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 20, 1), MBUS_E_TIMEOUT);
+    ASSERT_TRUE(responder_.WaitForReplies(++replies, 2s));
+    std::this_thread::sleep_for(20ms);
+    int pending = 0;
+    ASSERT_EQ(::ioctl(responder_.SlaveFd(), FIONREAD, &pending), 0);
+    ASSERT_GT(pending, 0);
+
+    EXPECT_EQ(Mbus_ComSetup(handle_, static_cast<MBUS_COM_SPEED>(s.speed), static_cast<MBUS_COM_BITS>(s.bits),
+                            static_cast<MBUS_COM_PARITY>(s.parity), static_cast<MBUS_COM_STOP>(s.stop)),
+              s.result)
+        << s.speed << " " << s.bits << " " << s.parity << " " << s.stop;
+    ASSERT_EQ(::ioctl(responder_.SlaveFd(), FIONREAD, &pending), 0);
+    EXPECT_EQ(pending, 0) << s.speed << " " << s.bits << " " << s.parity << " " << s.stop;
+  }
+}
+
 TEST_F(SerialTransactions, UnansweredReadTriesAgainWithDoubledTimeout) {
   responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{}; });
   uint16_t values[64] = {};
