@@ -107,8 +107,21 @@ int32_t ScaledFromText(const QString& text, int32_t scale, int32_t min, int32_t 
             ++end;
     }
     bool ok = false;
-    const double real = text.left(end).toLatin1().toDouble(&ok);
-    const double product = std::trunc((ok ? real : 0.0) * scale);
+    double real = text.left(end).toLatin1().toDouble(&ok);
+    if (!ok) {
+        // A whole part too long for a double is refused by the conversion,
+        // yet it is a number beyond the range, not an unreadable text.
+        qsizetype whole = 0;
+        for (qsizetype i = 0; i < end && text.at(i) != u'.'; ++i) {
+            if (IsDigit(text.at(i)) && (whole > 0 || text.at(i) != u'0'))
+                ++whole;
+        }
+        const bool negative = end > 0 && text.at(0) == u'-';
+        real = whole > std::numeric_limits<double>::max_exponent10
+                   ? (negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity())
+                   : 0.0;
+    }
+    const double product = std::trunc(real * scale);
     if (product < min)
         return min;
     if (product > max)

@@ -100,6 +100,24 @@ TEST(ScaledFromText, ReadsTheLeadingNumberScalesTruncatesAndClamps)
         EXPECT_EQ(ScaledFromText(QString::fromLatin1(c.text), c.scale, c.min, c.max), c.expected) << c.text;
 }
 
+TEST(ScaledFromText, ANumberTooLongForADoubleStillCountsAsBeyondTheRange)
+{
+    // More digits than a double can hold: the number reads as infinitely
+    // large, which lies above max (or below min), not as unreadable.
+    const QString digits(400, u'9');
+    const struct
+    {
+        QString text;
+        int32_t expected;
+    } cases[] = {
+        {digits, 99},
+        {u'-' + digits, -99},
+        {digits + QStringLiteral(".5"), 99},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScaledFromText(c.text, 10, -99, 99), c.expected) << c.text.left(8).toStdString();
+}
+
 TEST(ScaledFromText, OneDecimalConvertsEveryDisplayedValueExactly)
 {
     for (int32_t scaled = -99999; scaled <= 99999; ++scaled) {
