@@ -168,11 +168,15 @@ TEST_F(TcpTransactions, PeerThatHangsUpLeavesTheHandleOpenButFailing) {
   peer_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{{"", 0, false, true}}; });
   EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values_, 64, 200, 1), MBUS_E_TIMEOUT);
   EXPECT_EQ(Mbus_TcpIsOpen(handle_), 1);
-  // Sending on the dead connection must neither raise SIGPIPE nor succeed.
+  // Sending on the dead connection must neither raise SIGPIPE nor succeed;
+  // once the peer's reset has come back, sending itself fails.
+  int notOpen = 0;
   for (int i = 0; i < 3; ++i) {
     const int32_t r = Mbus_Read03(handle_, 1, 10, 2, values_, 64, 100, 1);
     EXPECT_TRUE(r == MBUS_E_TIMEOUT || r == MBUS_E_NOT_OPEN) << r;
+    if (r == MBUS_E_NOT_OPEN) ++notOpen;
   }
+  EXPECT_GT(notOpen, 0);
 }
 
 TEST_F(TcpTransactions, HandleKindsAndCloseUnderEitherName) {
