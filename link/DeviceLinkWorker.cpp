@@ -98,8 +98,9 @@ void DeviceLinkWorker::Run()
             Poll(connection_, modelId_);
             break;
         case Identity::Lost:
+            // The cycle ends with its pause as usual; the next pass reopens.
             DropConnection();
-            continue;
+            break;
         case Identity::Unknown:
         case Identity::Stopped:
             break;

@@ -255,6 +255,25 @@ TEST_F(LinkLifecycle, PulledCableDropsOnlineAndThePluggedBackDeviceComesOnlineAg
     EXPECT_EQ(f.Notices(), 0u);
 }
 
+TEST_F(LinkLifecycle, UnansweredIdentificationEndsItsCycleWithThePauseBeforeTheReopen)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    device.SetSilent(true);
+    // A silent identification takes 31 times 2 ms; the cycle pause is what
+    // separates one identification from the next.
+    LinkTiming timing = FastTiming(2);
+    timing.cyclePause = 400ms;
+    LinkFixture f(device, timing);
+
+    const auto started = std::chrono::steady_clock::now();
+    f.link.ConnectDevice();
+    // The first read of the fourth identification comes after three cycles.
+    ASSERT_TRUE(WaitUntil([&] { return device.ReadsOf(0) >= 3u * 5u + 1u; }, 10s));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 3 * timing.cyclePause)
+        << "the connection was reopened without the cycle's pause";
+}
+
 TEST_F(LinkLifecycle, NoticeComesOnceOnTheTenthFailedAttemptAndAgainOnlyAfterAnAnswer)
 {
     SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
