@@ -251,8 +251,17 @@ TEST(TcpOpen, SilentAddressTimesOutWithinTheConnectionTimeout) {
 
 TEST(TcpOpen, ManyHandlesLeaveNothingBehind) {
   TcpResponder peer(Silent);
+  // The peer lives in this process: its end of a connection is one of our
+  // descriptors until it has taken the connection and seen it closed.
+  auto peerSettled = [&peer](size_t accepted) {
+    ASSERT_TRUE(peer.WaitForAccepted(accepted, 5s));
+    const auto until = Clock::now() + 5s;
+    while (peer.OpenConnections() != 0 && Clock::now() < until) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(peer.OpenConnections(), 0u);
+  };
   // Warm up once so lazily created resources of the runtime are not counted.
   Mbus_TcpClose(Mbus_TcpOpen(L"127.0.0.1", peer.Port(), 1000));
+  peerSettled(1);
   const size_t threads = EntriesIn("/proc/self/task");
   const size_t descriptors = EntriesIn("/proc/self/fd");
 
@@ -264,6 +273,7 @@ TEST(TcpOpen, ManyHandlesLeaveNothingBehind) {
   }
   // Closing must not wait out the receive thread's 500 ms receive time-out.
   EXPECT_LT(MsSince(start), 60000);
+  peerSettled(501);
   EXPECT_EQ(EntriesIn("/proc/self/task"), threads);
   EXPECT_EQ(EntriesIn("/proc/self/fd"), descriptors);
 }
