@@ -4,6 +4,14 @@ namespace {
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
+// A table entry holds terminated texts: a zero character read from the file
+// ends the key or the text there, and what follows it on the line is lost.
+QString UpToTerminator(const QString& s)
+{
+    const qsizetype zero = s.indexOf(QChar(0));
+    return zero < 0 ? s : s.left(zero);
+}
+
 QString TrimSpaces(const QString& s)
 {
     qsizetype begin = 0;
@@ -108,7 +116,7 @@ void LanguageFileParser::HandleCharacter(char16_t ch)
 
 void LanguageFileParser::FinishEntry()
 {
-    table.push_back({TrimSpaces(key), ReplaceEscapes(TrimSpaces(text))});
+    table.push_back({TrimSpaces(UpToTerminator(key)), ReplaceEscapes(TrimSpaces(UpToTerminator(text)))});
     key.clear();
     text.clear();
     keyCount = 0;

@@ -73,6 +73,8 @@ std::vector<LineCase> LineCases()
         {"last line without a line break is not stored", "A=1\nB=2", {{"A", "1"}, {"B", "B"}}},
         {"line without equals sign starts the next key", "ab\nc=1\n", {{"abc", "1"}, {"c", "c"}}},
         {"line without equals sign makes a later hash a key character", "ab\n#c=1\n", {{"ab#c", "1"}}},
+        {"zero byte ends the key", QByteArray("AB \0CD=x\n", 9), {{"AB", "x"}, {QString::fromLatin1("AB \0CD", 6), QString::fromLatin1("AB \0CD", 6)}}},
+        {"zero byte ends the text", QByteArray("K=ab \0cd\n", 9), {{"K", "ab"}}},
     };
 }
 
