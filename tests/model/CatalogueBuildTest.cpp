@@ -1,5 +1,7 @@
 #include "ParameterModelFixture.h"
 #include "model/RegisterDescriptor.h"
+#include "params/ParameterItemDouble.h"
+#include "params/ParameterItemInt.h"
 #include "params/ParameterItemList.h"
 #include "params/ParameterItemPassword.h"
 
@@ -96,6 +98,126 @@ TEST(CatalogueBuild, FreeingDescriptorsDetachesEveryRow)
         }
     }
     EXPECT_EQ(rows, 28u);
+}
+
+// Every row of both catalogues by its position, since the rules address rows
+// by position: its name key, its kind of row and where it lives in the device.
+enum class Kind { List, Int, Decimal, Password };
+
+struct RowSpec
+{
+    const char* keyStem;
+    Kind kind;
+    uint8_t address;
+};
+
+struct GroupSpec
+{
+    const char* titleKey;
+    std::vector<RowSpec> rows;
+};
+
+const std::vector<GroupSpec> kTk310Layout{
+    {"TK310_GLOBAL_TITLE",
+     {{"TK310_GLOBAL_MODE", Kind::List, 100},
+      {"TK310_GLOBAL_DIG_SENS", Kind::List, 101},
+      {"TK310_GLOBAL_TEMP_CORR", Kind::Decimal, 102},
+      {"TK310_GLOBAL_RELAY_CTRL", Kind::List, 103},
+      {"TK310_GLOBAL_TRESH_UP", Kind::Int, 104},
+      {"TK310_GLOBAL_TRESH_DW", Kind::Int, 105},
+      {"TK310_GLOBAL_CNTR_MODE", Kind::List, 106},
+      {"TK310_GLOBAL_BOUNCE", Kind::Int, 107},
+      {"TK310_GLOBAL_CNTR_PUL", Kind::Int, 108}}},
+    {"TK310_TTL_TITLE",
+     {{"TK310_TTL_SPEED", Kind::List, 113}, {"TK310_TTL_STOP", Kind::List, 114}, {"TK310_TTL_PARITY", Kind::List, 115}}},
+    {"TK310_CONV_TITLE",
+     {{"TK310_CONV_ENABLE", Kind::List, 130},
+      {"TK310_CONV_INP_MIN", Kind::Int, 131},
+      {"TK310_CONV_INP_MAX", Kind::Int, 132},
+      {"TK310_CONV_OUT_MIN", Kind::Int, 133},
+      {"TK310_CONV_OUT_MAX", Kind::Int, 134}}},
+    {"TK310_MBUS_TITLE",
+     {{"TK310_MBUS_MODE", Kind::List, 109},
+      {"TK310_MBUS_UID", Kind::Int, 110},
+      {"TK310_MBUS_SPEED", Kind::List, 111},
+      {"TK310_MBUS_STOP", Kind::List, 112},
+      {"TK310_MBUS_PWD", Kind::List, 116},
+      {"TK310_MBUS_PWDVL", Kind::Password, 117}}}};
+
+const std::vector<GroupSpec> kTk320Layout{
+    {"TK320_GLOBAL_TITLE",
+     {{"TK320_GLOBAL_MODE", Kind::List, 100},
+      {"TK320_GLOBAL_DIG_SENS", Kind::List, 101},
+      {"TK320_GLOBAL_TEMP_CORR", Kind::Decimal, 102},
+      {"TK320_GLOBAL_DIG_PARAM", Kind::List, 103},
+      {"TK320_GLOBAL_TRESH_UP", Kind::Int, 104},
+      {"TK320_GLOBAL_TRESH_DW", Kind::Int, 105},
+      {"TK320_GLOBAL_CNTR_MODE", Kind::List, 106},
+      {"TK320_GLOBAL_BOUNCE", Kind::Int, 107},
+      {"TK320_GLOBAL_CNTR_PUL", Kind::Int, 108}}},
+    {"TK320_CONV_TITLE",
+     {{"TK320_CONV_ENABLE", Kind::List, 130},
+      {"TK320_CONV_INP_MIN", Kind::Int, 131},
+      {"TK320_CONV_INP_MAX", Kind::Int, 132},
+      {"TK320_CONV_OUT_MIN", Kind::Int, 133},
+      {"TK320_CONV_OUT_MAX", Kind::Int, 134}}},
+    {"TK320_OUT_TITLE",
+     {{"TK320_OUT_ENABLE", Kind::List, 150},
+      {"TK320_OUT_VAL", Kind::Int, 151},
+      {"TK320_OUT_CONV", Kind::List, 152},
+      {"TK320_OUT_CONV_INP_MIN", Kind::Int, 153},
+      {"TK320_OUT_CONV_INP_MAX", Kind::Int, 154},
+      {"TK320_OUT_CONV_OUT_MIN", Kind::Int, 155},
+      {"TK320_OUT_CONV_OUT_MAX", Kind::Int, 156}}},
+    {"TK320_MBUS_TITLE",
+     {{"TK320_MBUS_MODE", Kind::List, 109},
+      {"TK320_MBUS_UID", Kind::Int, 110},
+      {"TK320_MBUS_SPEED", Kind::List, 111},
+      {"TK320_MBUS_STOP", Kind::List, 112},
+      {"TK320_MBUS_LINE", Kind::List, 113},
+      {"TK320_MBUS_PWD", Kind::List, 116},
+      {"TK320_MBUS_PWDVL", Kind::Password, 117}}}};
+
+Kind KindOf(const CParameterItem& row)
+{
+    if (dynamic_cast<const CParameterItemList*>(&row) != nullptr)
+        return Kind::List;
+    if (dynamic_cast<const CParameterItemDouble*>(&row) != nullptr)
+        return Kind::Decimal;
+    if (dynamic_cast<const CParameterItemPassword*>(&row) != nullptr)
+        return Kind::Password;
+    EXPECT_NE(dynamic_cast<const CParameterItemInt*>(&row), nullptr) << row.name.toStdString();
+    return Kind::Int;
+}
+
+TEST(CatalogueBuild, EveryRowSitsAtItsPositionWithItsKindAndRegister)
+{
+    for (int entry : {0, 1}) {
+        SCOPED_TRACE(entry);
+        ParameterModelWorld world;
+        world.Build(entry);
+        const std::vector<GroupSpec>& layout = entry == 0 ? kTk310Layout : kTk320Layout;
+        ASSERT_EQ(world.grid.groups.size(), layout.size());
+        for (size_t g = 0; g < layout.size(); ++g) {
+            const CParameterItem& group = *world.grid.groups[g];
+            EXPECT_EQ(group.name, world.Text(layout[g].titleKey));
+            EXPECT_TRUE(group.description.isEmpty());
+            ASSERT_EQ(group.children.size(), layout[g].rows.size()) << layout[g].titleKey;
+            for (size_t r = 0; r < layout[g].rows.size(); ++r) {
+                const RowSpec& spec = layout[g].rows[r];
+                const CParameterItem& row = *group.children[r];
+                SCOPED_TRACE(spec.keyStem);
+                EXPECT_EQ(row.name, world.Text(QString::fromLatin1(spec.keyStem) + "_N"));
+                EXPECT_EQ(row.description, world.Text(QString::fromLatin1(spec.keyStem) + "_D"));
+                EXPECT_EQ(KindOf(row), spec.kind);
+                ASSERT_NE(row.descriptor, nullptr);
+                EXPECT_EQ(row.descriptor->address, spec.address);
+                EXPECT_EQ(row.descriptor->kind, spec.kind == Kind::Password ? REG_TEXT8 : REG_WORD);
+                if (const auto* decimal = dynamic_cast<const CParameterItemDouble*>(&row))
+                    EXPECT_EQ(decimal->decimals, 1);
+            }
+        }
+    }
 }
 
 struct LimitCase
