@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,8 +70,13 @@ TEST(ProfileFile, PipeIsRefusedWithoutWaitingForAWriter)
 
     // Should the reader wait for a writer after all, one comes late, so that
     // the test ends with a failure rather than hanging.
-    std::thread lateWriter([&nativePath] {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::atomic<bool> returned = false;
+    std::thread lateWriter([&nativePath, &returned] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!returned && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (returned)
+            return;
         const int fd = open(nativePath.constData(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)
             close(fd);
@@ -78,6 +84,7 @@ TEST(ProfileFile, PipeIsRefusedWithoutWaitingForAWriter)
     const auto start = std::chrono::steady_clock::now();
     const std::optional<ProfileDocument> document = ProfileFile::Read(path);
     const auto waited = std::chrono::steady_clock::now() - start;
+    returned = true;
     lateWriter.join();
 
     EXPECT_FALSE(document);
