@@ -333,6 +333,39 @@ TEST_F(LinkLifecycle, NoticeIsShownWhileTheWorkerGoesOnTrying)
     EXPECT_GE(user.readsWhileShown, 10u);
 }
 
+// Only the exact name means TCP; anything else is a serial port name, and
+// one that cannot be opened brings the notice on the tenth attempt.
+class PortThatCannotBeOpened : public testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+TEST_P(PortThatCannotBeOpened, IsRetriedWithTheNoticeOnTheTenthAttemptAndNoTcpConnection)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    QTemporaryDir noPorts;
+    ::setenv("MBUS_COM_DIR", noPorts.path().toLocal8Bit().constData(), 1);
+    LinkFixture f(device, FastTiming(5));
+    f.settings.portName = QString::fromUtf8(GetParam());
+
+    const auto started = std::chrono::steady_clock::now();
+    f.link.ConnectDevice();
+    ASSERT_TRUE(WaitUntil([&] { return f.Notices() == 1; }, 5s));
+    // Nine pauses between the ten attempts.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 9 * FastTiming(5).reopenPause);
+    EXPECT_FALSE(f.link.linkState->HasConnection());
+    EXPECT_EQ(device.Tcp().ConnectionCount(), 0u);
+    EXPECT_TRUE(device.Requests().empty());
+    WaitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(f.Notices(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PortThatCannotBeOpened,
+                         testing::Values("modbus tcp", "MODBUS TCP", "Modbus TCP ", "COM7"),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 struct StopCase
 {
     size_t attemptUnderWay;  // of the identification's five
