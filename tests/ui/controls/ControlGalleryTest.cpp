@@ -257,9 +257,7 @@ Sheet BuildSheet() {
 
 TEST(ControlGallery, WritesTheGalleryAtBothPixelRatios) {
   const Sheet sheet = BuildSheet();
-  const QString base = qEnvironmentVariableIsSet("CPL_TEST_OUTPUT_DIR")
-                           ? qEnvironmentVariable("CPL_TEST_OUTPUT_DIR")
-                           : QStringLiteral(CPL_DEFAULT_TEST_OUTPUT_DIR);
+  const QString base = qEnvironmentVariable("CPL_TEST_OUTPUT_DIR");
   const QString folder = QDir(base).filePath(QStringLiteral("controls"));
   ASSERT_TRUE(QDir().mkpath(folder));
   for (const qreal ratio : {1.0, 2.0}) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
@@ -11,33 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-// One application object for the whole test program.
-class WidgetApplication : public ::testing::Environment {
- public:
-  void SetUp() override {
-    // These tests never need a display, also when run by hand.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "cpl_controls_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-      app = new QApplication(argc, argv);
-    }
-  }
-  void TearDown() override {
-    delete app;
-    app = nullptr;
-  }
-
- private:
-  QApplication* app = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 // A pixel is ink of `colour` when it is opaque and close to it; antialiased
 // edges that are mostly background do not count.

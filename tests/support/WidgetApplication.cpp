@@ -1,17 +1,20 @@
+// Linked into widget test programs: one application object for every test of
+// the binary, made before the first test and destroyed after the last.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
-// One application object for every widget test of the binary.
-class QtApplicationEnvironment : public ::testing::Environment
+class WidgetApplication : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "cpl_params_tests";
+        static char name[] = "cpl_widget_tests";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
     }
@@ -22,5 +25,5 @@ private:
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-}
+    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+}  // namespace
