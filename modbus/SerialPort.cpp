@@ -161,8 +161,14 @@ int32_t SerialPort::Setup(int32_t speed, int32_t bits, int32_t parity, int32_t s
 }
 
 bool SerialPort::LineErrorsSinceLastCheck() {
+  if (!hasErrorCounters_) return false;
   serial_icounter_struct counters{};
-  if (::ioctl(fd_, TIOCGICOUNT, &counters) != 0) return false;
+  if (::ioctl(fd_, TIOCGICOUNT, &counters) != 0) {
+    // Drivers without counters (pseudo-terminals, many USB adapters) say so
+    // every time; asking again on every poll of every reply only costs time.
+    if (errno == ENOTTY || errno == EINVAL) hasErrorCounters_ = false;
+    return false;
+  }
   // Parity is not checked on received characters (INPCK off), so a wrong
   // parity bit, which the driver still counts, is no line error here.
   const uint64_t total = static_cast<uint64_t>(static_cast<uint32_t>(counters.frame)) +
@@ -171,6 +177,12 @@ bool SerialPort::LineErrorsSinceLastCheck() {
   const bool errors = total != errorCount_;
   errorCount_ = total;
   return errors;
+}
+
+int32_t SerialPort::BytesWaiting(int& waiting) {
+  if (LineErrorsSinceLastCheck()) return MBUS_E_FAILED;
+  if (::ioctl(fd_, FIONREAD, &waiting) != 0) return MBUS_E_FAILED;
+  return 0;
 }
 
 int32_t SerialPort::Send(const uint8_t* request, uint32_t length) {
@@ -184,15 +196,17 @@ int32_t SerialPort::Send(const uint8_t* request, uint32_t length) {
 }
 
 int32_t SerialPort::Receive(uint32_t waitMs) {
-  if (LineErrorsSinceLastCheck()) return MBUS_E_FAILED;
   int waiting = 0;
-  if (::ioctl(fd_, FIONREAD, &waiting) != 0) return MBUS_E_FAILED;
+  if (const int32_t status = BytesWaiting(waiting); status < 0) return status;
   if (waiting <= 0) {
     pollfd p{fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(waitMs));
+    if (ready <= 0) return 0;
     // A vanished device (unplugged adapter, closed far end) will never answer.
-    if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return MBUS_E_FAILED;
-    return 0;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return MBUS_E_FAILED;
+    // Bytes have just arrived: take them now rather than on the next round.
+    if (const int32_t status = BytesWaiting(waiting); status < 0) return status;
+    if (waiting <= 0) return 0;
   }
   const uint32_t held = rx_.length.load(std::memory_order_relaxed);
   if (held + static_cast<uint32_t>(waiting) >= kBufferSize) return MBUS_E_OVERFLOW;

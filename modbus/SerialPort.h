@@ -42,10 +42,13 @@ class SerialPort final : public Transport {
   // Whether framing, overrun or break errors were counted since the last
   // call; drivers without counters (pseudo-terminals) report none.
   bool LineErrorsSinceLastCheck();
+  // The count of received bytes waiting, after the line error check.
+  int32_t BytesWaiting(int& waiting);
 
   int fd_;
   ReceiveBuffer& rx_;
   uint64_t errorCount_ = 0;
+  bool hasErrorCounters_ = true;
 };
 
 }  // namespace mbus

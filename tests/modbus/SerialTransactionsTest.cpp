@@ -17,8 +17,9 @@
 #include "PtyResponder.h"
 #include "modbus/mbus.h"
 
-// A pseudo-terminal keeps no line error counters. While a counter is chosen
-// here, every query of the counters finds that one grown by one, the way a
+// A pseudo-terminal keeps no line error counters, so this program answers the
+// counter query itself, as a UART driver would: all counters stay still until
+// one is chosen here; then every query finds that one grown by one, the way a
 // UART reports a line that keeps producing that error.
 namespace {
 
@@ -34,9 +35,10 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
   void* const argument = va_arg(args, void*);
   va_end(args);
   const LineError growing = g_growingError.load();
-  if (request == TIOCGICOUNT && growing != LineError::None) {
+  if (request == TIOCGICOUNT) {
     auto& counters = *static_cast<serial_icounter_struct*>(argument);
     counters = {};
+    if (growing == LineError::None) return 0;
     const int n = ++g_counterQueries;
     switch (growing) {
       case LineError::Frame: counters.frame = n; break;
