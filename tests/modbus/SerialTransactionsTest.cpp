@@ -15,6 +15,7 @@
 
 #include "ComDir.h"
 #include "PtyResponder.h"
+#include "TripledRegisters.h"
 #include "modbus/mbus.h"
 
 // A pseudo-terminal keeps no line error counters, so this program answers the
@@ -62,14 +63,6 @@ using Clock = std::chrono::steady_clock;
 
 long MsBetween(Clock::time_point a, Clock::time_point b) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
-}
-
-// Every register holds its address times three.
-std::vector<ScriptedReply> AnswerAll(const SeenRequest& r) {
-  if (r.function == 6) return {{EchoReply(r)}};
-  std::vector<uint16_t> values;
-  for (uint16_t i = 0; i < r.value; ++i) values.push_back(static_cast<uint16_t>((r.address + i) * 3));
-  return {{ReadReply(r, values)}};
 }
 
 class SerialTransactions : public testing::Test {
@@ -293,22 +286,7 @@ TEST_F(SerialTransactions, ConcurrentCallersEachGetTheirOwnReply) {
     return replies;
   });
   constexpr int kRounds = 15;
-  std::atomic<int> wrong{0};
-  auto caller = [&](uint16_t base) {
-    for (int i = 0; i < kRounds; ++i) {
-      uint16_t values[64] = {};
-      const uint16_t start = static_cast<uint16_t>(base + i);
-      if (Mbus_Read03(handle_, 1, start, 2, values, 64, 1000, 1) != 2 || values[0] != start * 3 ||
-          values[1] != (start + 1) * 3) {
-        ++wrong;
-      }
-    }
-  };
-  std::thread a(caller, 100);
-  std::thread b(caller, 200);
-  a.join();
-  b.join();
-  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(WrongRepliesOfTwoConcurrentReaders(handle_, kRounds, 100, 200), 0);
   EXPECT_EQ(responder_.Requests().size(), 2u * kRounds);
 }
 

@@ -22,6 +22,7 @@
 
 #include "LoopbackSocket.h"
 #include "TcpResponder.h"
+#include "TripledRegisters.h"
 #include "modbus/mbus.h"
 
 namespace mbus_test {
@@ -32,13 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 long MsSince(Clock::time_point start) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-std::vector<ScriptedReply> AnswerAll(const SeenRequest& r) {
-  if (r.function == 6) return {{EchoReply(r)}};
-  std::vector<uint16_t> values;
-  for (uint16_t i = 0; i < r.value; ++i) values.push_back(static_cast<uint16_t>((r.address + i) * 3));
-  return {{ReadReply(r, values)}};
 }
 
 std::vector<ScriptedReply> Silent(const SeenRequest&) { return {}; }
@@ -190,22 +184,7 @@ TEST_F(TcpTransactions, HandleKindsAndCloseUnderEitherName) {
 
 TEST_F(TcpTransactions, ConcurrentCallersEachGetTheirOwnReply) {
   constexpr int kRounds = 40;
-  std::atomic<int> wrong{0};
-  auto caller = [&](uint16_t base) {
-    for (int i = 0; i < kRounds; ++i) {
-      uint16_t values[64] = {};
-      const uint16_t start = static_cast<uint16_t>(base + i);
-      if (Mbus_Read03(handle_, 1, start, 2, values, 64, 1000, 1) != 2 || values[0] != start * 3 ||
-          values[1] != (start + 1) * 3) {
-        ++wrong;
-      }
-    }
-  };
-  std::thread a(caller, 100);
-  std::thread b(caller, 300);
-  a.join();
-  b.join();
-  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(WrongRepliesOfTwoConcurrentReaders(handle_, kRounds, 100, 300), 0);
 }
 
 TEST(TcpOpen, RefusesWhatIsNotADottedAddress) {
