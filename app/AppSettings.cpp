@@ -80,7 +80,7 @@ private:
     const QByteArray& bytes;
 };
 
-} // namespace
+}  // namespace
 
 AppSettings::AppSettings()
 {

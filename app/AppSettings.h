@@ -23,17 +23,17 @@ public:
     static constexpr int kFileSize = 455;
     static constexpr int kAccessFailureExitStatus = 259;
 
-    std::uint32_t backColor;      // 0x00BBGGRR; never stored
-    QString languageFile;         // file name of the language file beside the program
-    QString portName;             // "COM1"-style name or "Modbus TCP"
-    std::int32_t speedIndex;      // 0..5: 1200..19200 baud
-    std::int32_t framingIndex;    // 0 none/2 stop, 1 even/1, 2 odd/1
-    std::int32_t protocol;        // 0 RTU, 1 ASCII
-    std::uint32_t ipAddress;      // first octet in the most significant byte
+    std::uint32_t backColor;    // 0x00BBGGRR; never stored
+    QString languageFile;       // file name of the language file beside the program
+    QString portName;           // "COM1"-style name or "Modbus TCP"
+    std::int32_t speedIndex;    // 0..5: 1200..19200 baud
+    std::int32_t framingIndex;  // 0 none/2 stop, 1 even/1, 2 odd/1
+    std::int32_t protocol;      // 0 RTU, 1 ASCII
+    std::uint32_t ipAddress;    // first octet in the most significant byte
     std::uint32_t tcpPort;
     std::uint32_t deviceAddress;  // Modbus unit id, shown as "UID"
     QString password;
-    bool modified;                // changed and not yet written; never stored
+    bool modified;  // changed and not yet written; never stored
 
     // Holds the defaults, with `modified` clear.
     AppSettings();

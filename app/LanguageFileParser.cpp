@@ -47,12 +47,9 @@ QString ReplaceEscapes(const QString& s)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-LanguageFileParser::LanguageFileParser(std::vector<CLanguage::LNG_ITEM_TYPEDEF>& table)
-    : table(table)
-{
-}
+LanguageFileParser::LanguageFileParser(std::vector<CLanguage::LNG_ITEM_TYPEDEF>& table) : table(table) {}
 
 void LanguageFileParser::Feed(const char* data, std::size_t size)
 {

@@ -10,7 +10,7 @@ public:
     void Exit(int status) override { std::_Exit(status); }
 };
 
-} // namespace
+}  // namespace
 
 ProcessExit& ProcessExit::System()
 {

@@ -18,7 +18,8 @@ QByteArray Native(const QString& path)
 
 bool IsFolder(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -41,7 +42,7 @@ bool WriteAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 SettingsFile::SettingsFile(const QString& folder) : folder(folder) {}
 
@@ -81,7 +82,8 @@ bool SettingsFile::IsWritable() const
     if (::faccessat(AT_FDCWD, targetFolder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     const QByteArray file = Native(target);
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(file.constData(), &st) != 0)
         return errno == ENOENT;
     return S_ISREG(st.st_mode) && CanWrite(file);
@@ -125,7 +127,8 @@ bool SettingsFile::Replace(const QByteArray& bytes) const
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    struct stat old {};
+    struct stat old
+    {};
     bool ok = true;
     if (::stat(target.constData(), &old) == 0)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
@@ -138,7 +141,8 @@ bool SettingsFile::Replace(const QByteArray& bytes) const
     }
     // Makes the rename itself survive a power cut; a failure here loses
     // nothing that is not already in place.
-    const int dir = ::open(Native(QFileInfo(targetPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(Native(QFileInfo(targetPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -36,7 +36,7 @@ QString HomeFolder()
     return QString();
 }
 
-} // namespace
+}  // namespace
 
 QString SettingsFolders::MachineWide()
 {

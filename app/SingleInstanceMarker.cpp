@@ -45,7 +45,8 @@ bool PeerIsSameUser(int fd)
 bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd p{fd, events, 0};
@@ -63,7 +64,7 @@ void CloseFd(int& fd)
     fd = -1;
 }
 
-} // namespace
+}  // namespace
 
 QString SingleInstanceMarker::DefaultName()
 {
@@ -97,8 +98,8 @@ SingleInstanceMarker::Claim SingleInstanceMarker::TryCreate()
         return Claim::Unavailable;
 
     runningCopy = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (runningCopy >= 0 && ::connect(runningCopy, reinterpret_cast<const sockaddr*>(&address), length) == 0
-        && PeerIsSameUser(runningCopy))
+    if (runningCopy >= 0 && ::connect(runningCopy, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+        PeerIsSameUser(runningCopy))
         return Claim::OtherCopyRuns;
     CloseFd(runningCopy);
     return Claim::Unavailable;

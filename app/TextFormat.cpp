@@ -59,7 +59,7 @@ std::optional<QString> Format(const QString& templ, const FormatArg* args, std::
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> TryFormatText(const QString& templ, std::initializer_list<FormatArg> args)
 {

@@ -40,8 +40,8 @@ int DeviceCommands::UnlockDevice(const QString& password)
     uint16_t registers[kPasswordLength];
     PasswordRegisters(password, registers);
     const int32_t result = link_.linkState->UseConnection([&](ConnectionHandle* handle) {
-        return Mbus_MultiWrite06(handle, settings_.deviceAddress, kPasswordEntry, kPasswordLength, registers,
-                                 kTimeout, kAttempts);
+        return Mbus_MultiWrite06(handle, settings_.deviceAddress, kPasswordEntry, kPasswordLength, registers, kTimeout,
+                                 kAttempts);
     });
     return result > 0 ? 1 : 0;
 }

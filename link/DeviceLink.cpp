@@ -11,8 +11,7 @@
 DeviceLink::DeviceLink(const AppSettings& settings, LiveDisplayTimer& timer, UserMessages& messages,
                        const CLanguage& language, LinkTiming timing)
     : settings_(settings), timer_(timer), messages_(messages), language_(language), timing_(timing)
-{
-}
+{}
 
 DeviceLink::~DeviceLink()
 {

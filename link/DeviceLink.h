@@ -25,8 +25,8 @@ public:
     static constexpr std::chrono::milliseconds kStopWait{5000};
     static constexpr int kLiveDisplayPeriodMs = 250;
 
-    DeviceLink(const AppSettings& settings, LiveDisplayTimer& timer, UserMessages& messages,
-               const CLanguage& language, LinkTiming timing = {});
+    DeviceLink(const AppSettings& settings, LiveDisplayTimer& timer, UserMessages& messages, const CLanguage& language,
+               LinkTiming timing = {});
     ~DeviceLink();
 
     DeviceLink(const DeviceLink&) = delete;

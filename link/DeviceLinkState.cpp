@@ -1,9 +1,7 @@
 #include "link/DeviceLinkState.h"
 
-DeviceLinkState::DeviceLinkState(LinkProfile profile, LinkTiming timing)
-    : profile(std::move(profile)), timing(timing)
-{
-}
+DeviceLinkState::DeviceLinkState(LinkProfile profile, LinkTiming timing) : profile(std::move(profile)), timing(timing)
+{}
 
 DeviceLinkState::~DeviceLinkState()
 {

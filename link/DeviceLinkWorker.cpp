@@ -80,8 +80,7 @@ const Block kTk320Blocks[] = {
 
 DeviceLinkWorker::DeviceLinkWorker(std::shared_ptr<DeviceLinkState> state, LinkNotices& notices)
     : state_(std::move(state)), notices_(notices)
-{
-}
+{}
 
 void DeviceLinkWorker::Run()
 {
@@ -137,8 +136,8 @@ ConnectionHandle* DeviceLinkWorker::OpenSerial()
     if (!handle)
         return nullptr;
     const MBUS_COM_BITS bits = profile.ascii ? MBUS_COM_BITS_7 : MBUS_COM_BITS_8;
-    const auto speed = MBUS_COM_SPEED(profile.speedIndex >= 0 && profile.speedIndex <= 5 ? profile.speedIndex
-                                                                                         : MBUS_COM_SPEED_9600);
+    const auto speed =
+        MBUS_COM_SPEED(profile.speedIndex >= 0 && profile.speedIndex <= 5 ? profile.speedIndex : MBUS_COM_SPEED_9600);
     MBUS_COM_PARITY parity = MBUS_COM_PARITY_NONE;
     MBUS_COM_STOP stop = MBUS_COM_STOP_2;
     if (profile.framingIndex == 1 || profile.framingIndex == 2) {
@@ -166,8 +165,8 @@ DeviceLinkWorker::Identity DeviceLinkWorker::Identify(ConnectionHandle* handle)
         result = Mbus_Read03(handle, state_->profile.deviceAddress, 0, 2, registers, kCapacity, timeout, 1);
         if (result > 0)
             break;
-        timeout = timeout > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max()
-                                                                    : timeout * 2;
+        timeout =
+            timeout > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max() : timeout * 2;
     }
     if (result != 2)
         return Identity::Lost;
@@ -195,10 +194,11 @@ void DeviceLinkWorker::Poll(ConnectionHandle* handle, uint16_t modelId)
         if (state_->StopRequested())
             return;
         uint16_t registers[kCapacity] = {};
-        const int32_t result = Mbus_Read03(handle, state_->profile.deviceAddress, block.first, block.count,
-                                           registers, kCapacity, timing.pollTimeout, timing.pollAttempts);
+        const int32_t result = Mbus_Read03(handle, state_->profile.deviceAddress, block.first, block.count, registers,
+                                           kCapacity, timing.pollTimeout, timing.pollAttempts);
         if (result == block.count)
-            state_->Update([&](LiveValues& live) { block.store(live, std::span<const uint16_t>(registers, block.count)); });
+            state_->Update(
+                [&](LiveValues& live) { block.store(live, std::span<const uint16_t>(registers, block.count)); });
     }
 }
 

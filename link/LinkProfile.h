@@ -9,11 +9,11 @@ class AppSettings;
 // so that the worker never reads the GUI thread's settings record.
 struct LinkProfile
 {
-    bool tcp = false;          // portName was exactly "Modbus TCP"
-    std::wstring portName;     // serial port to open when not tcp
-    std::wstring ipText;       // dotted address, most significant byte first
+    bool tcp = false;       // portName was exactly "Modbus TCP"
+    std::wstring portName;  // serial port to open when not tcp
+    std::wstring ipText;    // dotted address, most significant byte first
     uint32_t tcpPort = 502;
-    bool ascii = false;        // protocol 1
+    bool ascii = false;  // protocol 1
     int32_t speedIndex = 3;
     int32_t framingIndex = 1;
     uint32_t deviceAddress = 1;

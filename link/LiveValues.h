@@ -7,15 +7,15 @@
 // whole record under the link's lock on every display tick.
 struct LiveValues
 {
-    int32_t online = 0;          // 1 while the device answered with a known model id
-    uint16_t modelId = 0;        // register 0: 27 TK-310, 28 TK-320
-    uint16_t version = 0;        // register 1: firmware version
-    uint32_t statusBits = 0;     // registers 2 (high) and 3 (low); bit 19 relay on
-    uint32_t counter = 0;        // registers 4 (high) and 5 (low)
-    int16_t inputValue = 0;      // register 6
-    int16_t outputValue = 0;     // register 17, TK-320
-    int16_t convertedValue = 0;  // register 16
-    uint16_t deviceVoltage = 0;  // register 7, TK-310
+    int32_t online = 0;             // 1 while the device answered with a known model id
+    uint16_t modelId = 0;           // register 0: 27 TK-310, 28 TK-320
+    uint16_t version = 0;           // register 1: firmware version
+    uint32_t statusBits = 0;        // registers 2 (high) and 3 (low); bit 19 relay on
+    uint32_t counter = 0;           // registers 4 (high) and 5 (low)
+    int16_t inputValue = 0;         // register 6
+    int16_t outputValue = 0;        // register 17, TK-320
+    int16_t convertedValue = 0;     // register 16
+    uint16_t deviceVoltage = 0;     // register 7, TK-310
     int16_t sensorTemperature = 0;  // register 11
     int16_t sensorHumidity = 0;     // register 12
     int16_t mode = 0;               // register 100

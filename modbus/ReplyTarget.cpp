@@ -4,9 +4,10 @@
 
 namespace mbus {
 
-int32_t ReplyTarget::Exception(uint8_t code) {
-  lastException_.store(code, std::memory_order_relaxed);
-  return MBUS_E_EXCEPTION;
+int32_t ReplyTarget::Exception(uint8_t code)
+{
+    lastException_.store(code, std::memory_order_relaxed);
+    return MBUS_E_EXCEPTION;
 }
 
 }  // namespace mbus

@@ -14,14 +14,15 @@ enum class Framing { Rtu, Ascii, Tcp };
 
 // One function-03 or function-06 request. `value` is the register count of a
 // read and the value of a write.
-struct Request {
-  uint32_t unit = 0;
-  uint8_t function = kReadHolding;
-  uint16_t address = 0;
-  uint16_t value = 0;
-  uint16_t transactionId = 0;  // TCP only
+struct Request
+{
+    uint32_t unit = 0;
+    uint8_t function = kReadHolding;
+    uint16_t address = 0;
+    uint16_t value = 0;
+    uint16_t transactionId = 0;  // TCP only
 
-  bool IsRead() const { return function == kReadHolding; }
+    bool IsRead() const { return function == kReadHolding; }
 };
 
 // Longest request of any framing (ASCII: 17 characters).

@@ -6,14 +6,15 @@
 
 namespace mbus {
 
-class RtuAssembler final : public ReplyAssembler {
- public:
-  RtuAssembler(const Request& request, ReplyTarget target) : request_(request), target_(target) {}
-  std::optional<int32_t> Feed(const uint8_t* stream, uint32_t length) override;
+class RtuAssembler final : public ReplyAssembler
+{
+public:
+    RtuAssembler(const Request& request, ReplyTarget target) : request_(request), target_(target) {}
+    std::optional<int32_t> Feed(const uint8_t* stream, uint32_t length) override;
 
- private:
-  const Request& request_;
-  ReplyTarget target_;
+private:
+    const Request& request_;
+    ReplyTarget target_;
 };
 
 }  // namespace mbus

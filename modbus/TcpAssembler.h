@@ -9,15 +9,16 @@ namespace mbus {
 // Modbus TCP reception over the handle's stream: frames of other
 // transactions (late replies of earlier requests) are skipped by their
 // transaction identifier.
-class TcpAssembler final : public ReplyAssembler {
- public:
-  TcpAssembler(const Request& request, ReplyTarget target) : request_(request), target_(target) {}
-  std::optional<int32_t> Feed(const uint8_t* stream, uint32_t length) override;
+class TcpAssembler final : public ReplyAssembler
+{
+public:
+    TcpAssembler(const Request& request, ReplyTarget target) : request_(request), target_(target) {}
+    std::optional<int32_t> Feed(const uint8_t* stream, uint32_t length) override;
 
- private:
-  const Request& request_;
-  ReplyTarget target_;
-  uint32_t offset_ = 0;
+private:
+    const Request& request_;
+    ReplyTarget target_;
+    uint32_t offset_ = 0;
 };
 
 }  // namespace mbus

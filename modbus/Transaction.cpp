@@ -11,99 +11,115 @@
 namespace mbus {
 namespace {
 
-uint32_t TickMs() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+uint32_t TickMs()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-uint32_t Doubled(uint32_t timeout) {
-  return timeout > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max() : timeout * 2;
+uint32_t Doubled(uint32_t timeout)
+{
+    return timeout > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max() : timeout * 2;
 }
 
 }  // namespace
 
 template <typename Body>
-int32_t Transaction::Locked(Body body) {
-  if (!handle_) return MBUS_E_FAILED;
-  std::unique_lock<std::mutex> guard(handle_->lock, std::defer_lock);
-  try {
-    guard.lock();
-  } catch (const std::system_error&) {
-    return MBUS_E_FAILED;
-  }
-  if (!handle_->transport) return MBUS_E_FAILED;
-  return body();
-}
-
-int32_t Transaction::Read(uint32_t unit, uint32_t start, uint32_t count, uint16_t* values, uint32_t capacity) {
-  return Locked([&] {
-    Request request{unit, kReadHolding, static_cast<uint16_t>(start), static_cast<uint16_t>(count)};
-    return WithAttempts(request, ReplyTarget(values, capacity, handle_->lastException));
-  });
-}
-
-int32_t Transaction::Write(uint32_t unit, uint32_t reg, uint16_t value) {
-  return Locked([&] {
-    Request request{unit, kWriteSingle, static_cast<uint16_t>(reg), value};
-    return WithAttempts(request, ReplyTarget(nullptr, 0, handle_->lastException));
-  });
-}
-
-int32_t Transaction::MultiWrite(uint32_t unit, uint32_t start, uint32_t count, const uint16_t* values) {
-  if (handle_ && (count == 0 || !values)) return MBUS_E_FAILED;
-  return Locked([&] {
-    int32_t result = MBUS_E_FAILED;
-    for (uint32_t i = 0; i < count; ++i) {
-      Request request{unit, kWriteSingle, static_cast<uint16_t>(start + i), values[i]};
-      result = WithAttempts(request, ReplyTarget(nullptr, 0, handle_->lastException));
+int32_t Transaction::Locked(Body body)
+{
+    if (!handle_)
+        return MBUS_E_FAILED;
+    std::unique_lock<std::mutex> guard(handle_->lock, std::defer_lock);
+    try {
+        guard.lock();
+    } catch (const std::system_error&) {
+        return MBUS_E_FAILED;
     }
-    return result > 0 ? static_cast<int32_t>(count) : result;
-  });
+    if (!handle_->transport)
+        return MBUS_E_FAILED;
+    return body();
 }
 
-int32_t Transaction::WithAttempts(Request& request, ReplyTarget target) {
-  uint32_t timeout = timeout_;
-  int32_t result = 0;
-  for (uint32_t left = attempts_; left > 0; --left) {
-    result = Attempt(request, target, timeout);
-    if (result > 0) break;
-    timeout = Doubled(timeout);
-  }
-  return result;
+int32_t Transaction::Read(uint32_t unit, uint32_t start, uint32_t count, uint16_t* values, uint32_t capacity)
+{
+    return Locked([&] {
+        Request request{unit, kReadHolding, static_cast<uint16_t>(start), static_cast<uint16_t>(count)};
+        return WithAttempts(request, ReplyTarget(values, capacity, handle_->lastException));
+    });
 }
 
-int32_t Transaction::Attempt(Request& request, ReplyTarget target, uint32_t timeout) {
-  ConnectionHandle& h = *handle_;
-  Transport& io = *h.transport;
-  Framing framing = Framing::Rtu;
-  if (io.GetKind() == Transport::Kind::Tcp) {
-    framing = Framing::Tcp;
-    request.transactionId = static_cast<uint16_t>(++h.transactionCounter);
-  } else if (h.protocol.load(std::memory_order_relaxed) == MBUS_PROTOCOL_ASCII) {
-    framing = Framing::Ascii;
-  }
-  h.transmitLength = BuildRequest(framing, request, h.transmit);
+int32_t Transaction::Write(uint32_t unit, uint32_t reg, uint16_t value)
+{
+    return Locked([&] {
+        Request request{unit, kWriteSingle, static_cast<uint16_t>(reg), value};
+        return WithAttempts(request, ReplyTarget(nullptr, 0, handle_->lastException));
+    });
+}
 
-  RtuAssembler rtu(request, target);
-  AsciiAssembler ascii(request, target);
-  TcpAssembler tcp(request, target);
-  ReplyAssembler& assembler = framing == Framing::Tcp     ? static_cast<ReplyAssembler&>(tcp)
-                              : framing == Framing::Ascii ? static_cast<ReplyAssembler&>(ascii)
-                                                          : static_cast<ReplyAssembler&>(rtu);
+int32_t Transaction::MultiWrite(uint32_t unit, uint32_t start, uint32_t count, const uint16_t* values)
+{
+    if (handle_ && (count == 0 || !values))
+        return MBUS_E_FAILED;
+    return Locked([&] {
+        int32_t result = MBUS_E_FAILED;
+        for (uint32_t i = 0; i < count; ++i) {
+            Request request{unit, kWriteSingle, static_cast<uint16_t>(start + i), values[i]};
+            result = WithAttempts(request, ReplyTarget(nullptr, 0, handle_->lastException));
+        }
+        return result > 0 ? static_cast<int32_t>(count) : result;
+    });
+}
 
-  if (const int32_t sent = io.Send(h.transmit, h.transmitLength); sent < 0) return sent;
-  const uint32_t started = TickMs();
-  const uint32_t wait = io.PollInterval(request.IsRead());
-  uint32_t judged = 0;
-  for (;;) {
-    if (const int32_t received = io.Receive(wait); received < 0) return received;
-    const uint32_t length = h.receive.length.load(std::memory_order_acquire);
-    if (length != judged) {
-      judged = length;
-      if (auto result = assembler.Feed(h.receive.bytes, length)) return *result;
+int32_t Transaction::WithAttempts(Request& request, ReplyTarget target)
+{
+    uint32_t timeout = timeout_;
+    int32_t result = 0;
+    for (uint32_t left = attempts_; left > 0; --left) {
+        result = Attempt(request, target, timeout);
+        if (result > 0)
+            break;
+        timeout = Doubled(timeout);
     }
-    if (TickMs() - started > timeout) return MBUS_E_TIMEOUT;
-  }
+    return result;
+}
+
+int32_t Transaction::Attempt(Request& request, ReplyTarget target, uint32_t timeout)
+{
+    ConnectionHandle& h = *handle_;
+    Transport& io = *h.transport;
+    Framing framing = Framing::Rtu;
+    if (io.GetKind() == Transport::Kind::Tcp) {
+        framing = Framing::Tcp;
+        request.transactionId = static_cast<uint16_t>(++h.transactionCounter);
+    } else if (h.protocol.load(std::memory_order_relaxed) == MBUS_PROTOCOL_ASCII) {
+        framing = Framing::Ascii;
+    }
+    h.transmitLength = BuildRequest(framing, request, h.transmit);
+
+    RtuAssembler rtu(request, target);
+    AsciiAssembler ascii(request, target);
+    TcpAssembler tcp(request, target);
+    ReplyAssembler& assembler = framing == Framing::Tcp     ? static_cast<ReplyAssembler&>(tcp)
+                                : framing == Framing::Ascii ? static_cast<ReplyAssembler&>(ascii)
+                                                            : static_cast<ReplyAssembler&>(rtu);
+
+    if (const int32_t sent = io.Send(h.transmit, h.transmitLength); sent < 0)
+        return sent;
+    const uint32_t started = TickMs();
+    const uint32_t wait = io.PollInterval(request.IsRead());
+    uint32_t judged = 0;
+    for (;;) {
+        if (const int32_t received = io.Receive(wait); received < 0)
+            return received;
+        const uint32_t length = h.receive.length.load(std::memory_order_acquire);
+        if (length != judged) {
+            judged = length;
+            if (auto result = assembler.Feed(h.receive.bytes, length))
+                return *result;
+        }
+        if (TickMs() - started > timeout)
+            return MBUS_E_TIMEOUT;
+    }
 }
 
 }  // namespace mbus

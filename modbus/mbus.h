@@ -53,10 +53,9 @@ MBUS_ENUM(MBUS_PROTOCOL){
 typedef enum MBUS_PROTOCOL MBUS_PROTOCOL;
 
 MBUS_ENUM(MBUS_COM_SPEED){
-    MBUS_COM_SPEED_1200 = 0,   MBUS_COM_SPEED_2400 = 1,   MBUS_COM_SPEED_4800 = 2,
-    MBUS_COM_SPEED_9600 = 3,   MBUS_COM_SPEED_14400 = 4,  MBUS_COM_SPEED_19200 = 5,
-    MBUS_COM_SPEED_38400 = 6,  MBUS_COM_SPEED_56000 = 7,  MBUS_COM_SPEED_57600 = 8,
-    MBUS_COM_SPEED_115200 = 9, MBUS_COM_SPEED_128000 = 10, MBUS_COM_SPEED_256000 = 11,
+    MBUS_COM_SPEED_1200 = 0,  MBUS_COM_SPEED_2400 = 1,   MBUS_COM_SPEED_4800 = 2,    MBUS_COM_SPEED_9600 = 3,
+    MBUS_COM_SPEED_14400 = 4, MBUS_COM_SPEED_19200 = 5,  MBUS_COM_SPEED_38400 = 6,   MBUS_COM_SPEED_56000 = 7,
+    MBUS_COM_SPEED_57600 = 8, MBUS_COM_SPEED_115200 = 9, MBUS_COM_SPEED_128000 = 10, MBUS_COM_SPEED_256000 = 11,
 };
 typedef enum MBUS_COM_SPEED MBUS_COM_SPEED;
 
@@ -112,10 +111,10 @@ MBUS_API int32_t Mbus_GetProtocol(ConnectionHandle* handle, MBUS_PROTOCOL* proto
 
 // Transactions. timeout is the first attempt's time-out in milliseconds; it
 // doubles after every failed attempt, up to `attempts` attempts in all.
-MBUS_API int32_t Mbus_Read03(ConnectionHandle* handle, uint32_t unit, uint32_t start, uint32_t count,
-                             uint16_t* values, uint32_t capacity, uint32_t timeout, uint32_t attempts);
-MBUS_API int32_t Mbus_Write06(ConnectionHandle* handle, uint32_t unit, uint32_t reg, uint16_t value,
-                              uint32_t timeout, uint32_t attempts);
+MBUS_API int32_t Mbus_Read03(ConnectionHandle* handle, uint32_t unit, uint32_t start, uint32_t count, uint16_t* values,
+                             uint32_t capacity, uint32_t timeout, uint32_t attempts);
+MBUS_API int32_t Mbus_Write06(ConnectionHandle* handle, uint32_t unit, uint32_t reg, uint16_t value, uint32_t timeout,
+                              uint32_t attempts);
 // One function-06 transaction per register; gives count when the last
 // register was written, otherwise the last register's result.
 MBUS_API int32_t Mbus_MultiWrite06(ConnectionHandle* handle, uint32_t unit, uint32_t start, uint32_t count,

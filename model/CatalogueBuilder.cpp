@@ -16,8 +16,7 @@ using ParameterCatalogue::RowClass;
 CatalogueBuilder::CatalogueBuilder(CParameterCtrl& grid, const CLanguage& language, ModelSelector& selector,
                                    const DeviceLinkStatus& link, DependencyRules& rules)
     : grid_(grid), language_(language), selector_(selector), link_(link), rules_(rules)
-{
-}
+{}
 
 void CatalogueBuilder::FreeRegisterDescriptors()
 {

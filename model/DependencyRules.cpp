@@ -93,12 +93,11 @@ const std::vector<Rule>& Tk320Rules()
     return rules;
 }
 
-} // namespace
+}  // namespace
 
 DependencyRules::DependencyRules(CParameterCtrl& grid, const CLanguage& language, const ModelSelector& selector)
     : grid_(grid), language_(language), selector_(selector)
-{
-}
+{}
 
 int DependencyRules::OnParameterChanged()
 {

@@ -62,15 +62,19 @@ bool IsKnownKind(uint32_t kind)
     return kind == REG_WORD || kind == REG_DWORD || kind == REG_TEXT8;
 }
 
-} // namespace
+}  // namespace
 
 DeviceSettingsFile::DeviceSettingsFile(CParameterCtrl& grid, const CLanguage& language, const ModelSelector& selector,
                                        SettingsFileChooser& chooser, UserMessages& messages, YesNoQuestion& question,
                                        Clock clock)
-    : grid_(grid), language_(language), selector_(selector), chooser_(chooser), messages_(messages),
-      question_(question), clock_(std::move(clock))
-{
-}
+    : grid_(grid),
+      language_(language),
+      selector_(selector),
+      chooser_(chooser),
+      messages_(messages),
+      question_(question),
+      clock_(std::move(clock))
+{}
 
 void DeviceSettingsFile::SaveSettingsToFile()
 {
@@ -110,8 +114,8 @@ void DeviceSettingsFile::SaveSettingsToFile()
         for (const auto& row : group->children) {
             if (row->descriptor == nullptr || !IsKnownKind(row->descriptor->kind))
                 continue;
-            const QString value = row->descriptor->kind == REG_TEXT8 ? row->value.ToText()
-                                                                      : QString::number(row->value.ToInt());
+            const QString value =
+                row->descriptor->kind == REG_TEXT8 ? row->value.ToText() : QString::number(row->value.ToInt());
             write(kSettings, EntryKey(*row->descriptor), value);
             saved.push_back(row.get());
         }

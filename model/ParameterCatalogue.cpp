@@ -2,8 +2,7 @@
 
 #include <array>
 
-namespace ParameterCatalogue
-{
+namespace ParameterCatalogue {
 namespace {
 
 constexpr Row List(const char* stem, uint8_t address, int32_t initial)
@@ -13,8 +12,15 @@ constexpr Row List(const char* stem, uint8_t address, int32_t initial)
 
 constexpr Row Int(const char* stem, uint8_t address, int32_t min, int32_t max, int32_t initial)
 {
-    return {stem, RowClass::Int, address, static_cast<double>(min), static_cast<double>(max),
-            static_cast<double>(initial), 0, "", 0};
+    return {stem,
+            RowClass::Int,
+            address,
+            static_cast<double>(min),
+            static_cast<double>(max),
+            static_cast<double>(initial),
+            0,
+            "",
+            0};
 }
 
 constexpr Row Decimal(const char* stem, uint8_t address, int32_t decimals, double min, double max, double initial)
@@ -54,12 +60,8 @@ constexpr std::array tk310Conv{
 };
 
 constexpr std::array tk310Mbus{
-    List("TK310_MBUS_MODE", 109, 0),
-    Int("TK310_MBUS_UID", 110, 1, 127, 1),
-    List("TK310_MBUS_SPEED", 111, 3),
-    List("TK310_MBUS_STOP", 112, 0),
-    List("TK310_MBUS_PWD", 116, 0),
-    Password("TK310_MBUS_PWDVL", 117, "zetra"),
+    List("TK310_MBUS_MODE", 109, 0), Int("TK310_MBUS_UID", 110, 1, 127, 1), List("TK310_MBUS_SPEED", 111, 3),
+    List("TK310_MBUS_STOP", 112, 0), List("TK310_MBUS_PWD", 116, 0),        Password("TK310_MBUS_PWDVL", 117, "zetra"),
 };
 
 constexpr std::array tk310Groups{
@@ -119,7 +121,7 @@ constexpr std::array tk320Groups{
 constexpr Model tk310{0, 27, "TK310_TITLE", "MAIN_FILE_FILTER_TK310", tk310Groups};
 constexpr Model tk320{1, 28, "TK320_TITLE", "MAIN_FILE_FILTER_TK320", tk320Groups};
 
-} // namespace
+}  // namespace
 
 const Model* ForSelectorEntry(int entry)
 {
@@ -138,4 +140,4 @@ std::optional<int> SelectorEntryForModelId(uint16_t modelId)
     }
     return std::nullopt;
 }
-}
+}  // namespace ParameterCatalogue

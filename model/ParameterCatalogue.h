@@ -7,8 +7,7 @@
 // The parameter catalogues of both models, compiled in. They hold keys only:
 // every visible text is looked up when the grid is built. Row positions
 // within a group matter, because the dependency rules address rows by them.
-namespace ParameterCatalogue
-{
+namespace ParameterCatalogue {
 enum class RowClass { List, Int, Double, Password };
 
 struct Row
@@ -22,8 +21,8 @@ struct Row
     double max;
     double initial;
     int32_t decimals;
-    const char* initialText; // Password only
-    int32_t maxLength;       // Password only
+    const char* initialText;  // Password only
+    int32_t maxLength;        // Password only
 };
 
 struct Group
@@ -37,7 +36,7 @@ struct Model
     int selectorEntry;
     uint16_t modelId;
     const char* titleKey;
-    const char* fileFilterKey; // device-settings file dialogs
+    const char* fileFilterKey;  // device-settings file dialogs
     std::span<const Group> groups;
 };
 
@@ -46,4 +45,4 @@ const Model* ForSelectorEntry(int entry);
 
 // The selector entry of a device model id (27 TK-310, 28 TK-320).
 std::optional<int> SelectorEntryForModelId(uint16_t modelId);
-}
+}  // namespace ParameterCatalogue

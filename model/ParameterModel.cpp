@@ -3,7 +3,5 @@
 ParameterModel::ParameterModel(const Window& window, const CLanguage& language, DeviceSettingsFile::Clock clock)
     : rules_(window.grid, language, window.selector),
       builder_(window.grid, language, window.selector, window.link, rules_),
-      file_(window.grid, language, window.selector, window.chooser, window.messages, window.question,
-            std::move(clock))
-{
-}
+      file_(window.grid, language, window.selector, window.chooser, window.messages, window.question, std::move(clock))
+{}

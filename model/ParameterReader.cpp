@@ -39,18 +39,25 @@ void ParameterReader::ReadRow(DeviceLinkState& link, CParameterItem& row, bool c
     const RegisterDescriptor& descriptor = *row.descriptor;
     uint32_t count = 0;
     switch (descriptor.kind) {
-    case REG_WORD: count = 1; break;
-    case REG_DWORD: count = 2; break;
-    case REG_TEXT8: count = 8; break;
-    default: return;
+    case REG_WORD:
+        count = 1;
+        break;
+    case REG_DWORD:
+        count = 2;
+        break;
+    case REG_TEXT8:
+        count = 8;
+        break;
+    default:
+        return;
     }
 
     uint16_t registers[ParameterTransfer::kRegisterBuffer] = {};
     uint32_t exception = 0;
     const int32_t result = link.UseConnection([&](ConnectionHandle* handle) {
-        const int32_t r = Mbus_Read03(handle, context_.settings.deviceAddress, descriptor.address, count, registers,
-                                      ParameterTransfer::kRegisterBuffer, ParameterTransfer::kTimeout,
-                                      ParameterTransfer::kAttempts);
+        const int32_t r =
+            Mbus_Read03(handle, context_.settings.deviceAddress, descriptor.address, count, registers,
+                        ParameterTransfer::kRegisterBuffer, ParameterTransfer::kTimeout, ParameterTransfer::kAttempts);
         if (r < 0)
             Mbus_GetDeviceError(handle, &exception);
         return r;
@@ -77,8 +84,7 @@ void ParameterReader::ReadRow(DeviceLinkState& link, CParameterItem& row, bool c
     }
 }
 
-void ParameterReader::TakeText(CParameterItem& row, const uint16_t* registers, bool commit,
-                               ParameterTransfer& transfer)
+void ParameterReader::TakeText(CParameterItem& row, const uint16_t* registers, bool commit, ParameterTransfer& transfer)
 {
     // A protected device does not give its password away; the row shows the
     // one the program unlocks it with.

@@ -77,7 +77,7 @@ QString WithoutLineBreaks(QString text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 ProfileDocument ProfileDocument::FromBytes(const QByteArray& bytes)
 {

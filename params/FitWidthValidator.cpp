@@ -2,15 +2,12 @@
 
 #include <QLineEdit>
 
-namespace
-{
+namespace {
 // The line edit keeps this much space free on either side of its text.
 constexpr int innerMargin = 2;
-}
+}  // namespace
 
-CFitWidthValidator::CFitWidthValidator(QLineEdit* edit) : QValidator(edit), edit(edit)
-{
-}
+CFitWidthValidator::CFitWidthValidator(QLineEdit* edit) : QValidator(edit), edit(edit) {}
 
 QValidator::State CFitWidthValidator::validate(QString& input, int&) const
 {

@@ -2,8 +2,7 @@
 
 #include "params/ParameterItem.h"
 
-namespace GridGeometry
-{
+namespace GridGeometry {
 Layout LayoutFor(const GridRect& client, int32_t panelHeight, int32_t nameWidth)
 {
     const GridRect inner{client.left + frameWidth, client.top + frameWidth, client.right - frameWidth,
@@ -108,4 +107,4 @@ ClickResult Click(const std::vector<std::unique_ptr<CParameterItem>>& groups, in
     }
     return result;
 }
-}
+}  // namespace GridGeometry

@@ -10,18 +10,17 @@ class CParameterItem;
 
 // Where the parts of the parameter grid go and which rows a scroll position
 // and a click reach. Needs no window.
-namespace GridGeometry
-{
+namespace GridGeometry {
 constexpr int32_t frameWidth = 2;
 constexpr int32_t scrollBarWidth = 15;
 constexpr int32_t indentWidth = 15;
 
 struct Layout
 {
-    GridRect list;       // the rows
-    GridRect scrollBar;  // the strip right of the rows
-    GridRect panel;      // the help panel under the rows
-    int32_t divider = 0; // x of the line between name and value column
+    GridRect list;        // the rows
+    GridRect scrollBar;   // the strip right of the rows
+    GridRect panel;       // the help panel under the rows
+    int32_t divider = 0;  // x of the line between name and value column
 };
 Layout LayoutFor(const GridRect& client, int32_t panelHeight, int32_t nameWidth);
 
@@ -37,7 +36,7 @@ int32_t WheelPosition(int32_t position, int32_t wheelDistance, int32_t limit);
 struct PlacedRow
 {
     CParameterItem* row = nullptr;
-    int32_t y = 0;             // top of the row's band
+    int32_t y = 0;  // top of the row's band
     bool isGroup = false;
     bool lastInGroup = false;  // the last child draws a bottom line too
 };
@@ -56,4 +55,4 @@ struct ClickResult
 // asks for its editor; the row's left-most pixel column does nothing.
 ClickResult Click(const std::vector<std::unique_ptr<CParameterItem>>& groups, int32_t skip, int32_t x, int32_t y,
                   int32_t nameWidth);
-}
+}  // namespace GridGeometry

@@ -2,10 +2,9 @@
 
 #include "params/ParameterItem.h"
 
-namespace LineEditing
-{
-void Open(CParameterItem& row, std::unique_ptr<CInplaceLineEditor>& editor, int32_t valueOffset,
-          CEditorHost& grid, CEditorHost::EditorFont font)
+namespace LineEditing {
+void Open(CParameterItem& row, std::unique_ptr<CInplaceLineEditor>& editor, int32_t valueOffset, CEditorHost& grid,
+          CEditorHost::EditorFont font)
 {
     std::unique_ptr<CInplaceLineEditor> opened = grid.OpenLineEditor(row.ValueCell(valueOffset), font, row.valueText);
     row.flags |= CParameterItem::ROW_EDITING;
@@ -40,4 +39,4 @@ bool SetInRange(CParameterItem& row, const CParameterValue& offered, int32_t min
     row.valueText = row.GetValueText();
     return true;
 }
-}
+}  // namespace LineEditing

@@ -13,13 +13,12 @@ class CParameterItem;
 
 // What the number and password rows share about their single-line editor
 // and their value checks.
-namespace LineEditing
-{
+namespace LineEditing {
 using Filter = std::function<bool(QString&)>;
 
 // Opens the editor over the row's value cell, showing the row's value text.
-void Open(CParameterItem& row, std::unique_ptr<CInplaceLineEditor>& editor, int32_t valueOffset,
-          CEditorHost& grid, CEditorHost::EditorFont font);
+void Open(CParameterItem& row, std::unique_ptr<CInplaceLineEditor>& editor, int32_t valueOffset, CEditorHost& grid,
+          CEditorHost::EditorFont font);
 
 // Stores what convert makes of the editor's text and closes the editor. The
 // editor leaves the field before anything else, so that a commit re-entered
@@ -33,4 +32,4 @@ void Refilter(CInplaceLineEditor* editor, const Filter& filter);
 
 // Takes an integer within min ... max; anything else leaves the row alone.
 bool SetInRange(CParameterItem& row, const CParameterValue& offered, int32_t min, int32_t max);
-}
+}  // namespace LineEditing

@@ -17,4 +17,3 @@ void CPainterTextSurface::DrawWrapped(const GridRect& rect, const QString& text)
         return;
     painter.drawText(rect.ToQRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
-

@@ -21,8 +21,7 @@
 #include <cmath>
 #include <optional>
 
-namespace
-{
+namespace {
 const QString gridFontName = QStringLiteral("Verdana");
 
 // Face names longer than this are cut, as the font tables of the devices'
@@ -47,7 +46,7 @@ void ReleaseEditorFonts()
     for (std::optional<QFont>& font : EditorFonts())
         font.reset();
 }
-}
+}  // namespace
 
 CParameterCtrl::CParameterCtrl(QWidget* parent) : QWidget(parent)
 {
@@ -418,7 +417,8 @@ void CParameterCtrl::PaintGrid(QImage& image)
         if (row.flags & CParameterItem::ROW_SELECTED)
             currentRow = &row;
         if (placed.isGroup) {
-            painter.fillRect(GridRect{list.left, y, list.right, y + rowHeight}.ToQRect(), ColorFromColorRef(groupBackColor));
+            painter.fillRect(GridRect{list.left, y, list.right, y + rowHeight}.ToQRect(),
+                             ColorFromColorRef(groupBackColor));
             painter.setFont(bold);
             painter.setPen(ColorFromColorRef(groupTextColor));
             row.DrawName(surface, Shrunk(row.rect, 4, 3));

@@ -11,8 +11,7 @@ CParameterItem::CParameterItem(const QString& name, const QString& description, 
 
 CParameterItem::CParameterItem(const QString& groupName)
     : CParameterItem(groupName, QString(), CParameterValue::GroupMarker(), nullptr)
-{
-}
+{}
 
 CParameterItem::~CParameterItem() = default;
 
@@ -22,9 +21,7 @@ bool CParameterItem::SetValue(CParameterValue newValue)
     return true;
 }
 
-void CParameterItem::ForwardMouseWheel(QWheelEvent&)
-{
-}
+void CParameterItem::ForwardMouseWheel(QWheelEvent&) {}
 
 void CParameterItem::BeginEdit(int32_t, CEditorHost&)
 {
@@ -36,22 +33,16 @@ void CParameterItem::EndEdit()
     flags &= ~ROW_EDITING;
 }
 
-void CParameterItem::OnEditUpdate()
-{
-}
+void CParameterItem::OnEditUpdate() {}
 
-void CParameterItem::OnSelChange()
-{
-}
+void CParameterItem::OnSelChange() {}
 
 void CParameterItem::DrawName(CTextSurface& dc, const GridRect& cell) const
 {
     dc.DrawLine(cell, name, CTextSurface::Align::Left);
 }
 
-void CParameterItem::DrawValue(CTextSurface&, const GridRect&) const
-{
-}
+void CParameterItem::DrawValue(CTextSurface&, const GridRect&) const {}
 
 void CParameterItem::DrawDescription(CTextSurface& dc, const GridRect& area) const
 {

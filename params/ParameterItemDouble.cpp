@@ -4,11 +4,11 @@
 #include "params/ParameterText.h"
 #include "params/TextSurface.h"
 
-namespace
-{
+namespace {
 int32_t ValidDecimals(int32_t decimals)
 {
-    return decimals < 0 ? 0 : (decimals > CParameterItemDouble::maxDecimals ? CParameterItemDouble::maxDecimals : decimals);
+    return decimals < 0 ? 0
+                        : (decimals > CParameterItemDouble::maxDecimals ? CParameterItemDouble::maxDecimals : decimals);
 }
 
 int32_t PowerOfTen(int32_t exponent)
@@ -18,16 +18,19 @@ int32_t PowerOfTen(int32_t exponent)
         power *= 10;
     return power;
 }
-}
+}  // namespace
 
 CParameterItemDouble::CParameterItemDouble(const QString& name, int32_t decimals, const QString& description,
                                            RegisterDescriptor* descriptor, double minReal, double maxReal,
                                            double valueReal)
-    : CParameterItem(name, description,
-                     CParameterValue::FromInt(ParameterText::TruncateScaled(valueReal, PowerOfTen(ValidDecimals(decimals)))),
-                     descriptor),
-      decimals(ValidDecimals(decimals)), scale(PowerOfTen(this->decimals)),
-      min(ParameterText::TruncateScaled(minReal, scale)), max(ParameterText::TruncateScaled(maxReal, scale))
+    : CParameterItem(
+          name, description,
+          CParameterValue::FromInt(ParameterText::TruncateScaled(valueReal, PowerOfTen(ValidDecimals(decimals)))),
+          descriptor),
+      decimals(ValidDecimals(decimals)),
+      scale(PowerOfTen(this->decimals)),
+      min(ParameterText::TruncateScaled(minReal, scale)),
+      max(ParameterText::TruncateScaled(maxReal, scale))
 {
     valueText = CParameterItemDouble::GetValueText();
 }

@@ -9,8 +9,8 @@ class CParameterItemPassword : public CParameterItem
 {
 public:
     // The text is taken as given, unfiltered.
-    CParameterItemPassword(const QString& name, const QString& value, int32_t maxLength,
-                           const QString& description, RegisterDescriptor* descriptor);
+    CParameterItemPassword(const QString& name, const QString& value, int32_t maxLength, const QString& description,
+                           RegisterDescriptor* descriptor);
     ~CParameterItemPassword() override;
 
     int32_t maxLength;

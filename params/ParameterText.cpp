@@ -5,8 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 bool KeepOnly(QString& text, QStringView allowed)
 {
     const qsizetype before = text.size();
@@ -31,10 +30,9 @@ int32_t Clamp(int64_t number, int32_t min, int32_t max)
         return max;
     return static_cast<int32_t>(number);
 }
-}
+}  // namespace
 
-namespace ParameterText
-{
+namespace ParameterText {
 bool FilterInt(QString& text)
 {
     return KeepOnly(text, intChars);
@@ -158,4 +156,4 @@ QString EntryCaption(const QString& entry)
     const std::optional<ListEntry> parsed = ParseEntry(entry);
     return parsed ? parsed->text : entry;
 }
-}
+}  // namespace ParameterText

@@ -9,8 +9,7 @@
 // Text rules shared by the parameter rows and their editors: what a typed
 // text may contain, how it turns into a value, and how a list text is cut
 // into entries.
-namespace ParameterText
-{
+namespace ParameterText {
 // Each filter works in place and tells whether it removed anything.
 bool FilterInt(QString& text);
 bool FilterDouble(QString& text);
@@ -45,4 +44,4 @@ std::optional<ListEntry> ParseEntry(const QString& entry);
 // What an entry shows in a list: the text of a valued entry, otherwise the
 // entry as written.
 QString EntryCaption(const QString& entry);
-}
+}  // namespace ParameterText

@@ -18,9 +18,12 @@ CParameterValue CParameterValue::GroupMarker()
 CParameterValue::Kind CParameterValue::GetKind() const
 {
     switch (data.index()) {
-    case 0: return Kind::Integer;
-    case 1: return Kind::Text;
-    default: return Kind::Group;
+    case 0:
+        return Kind::Integer;
+    case 1:
+        return Kind::Text;
+    default:
+        return Kind::Group;
     }
 }
 

@@ -138,7 +138,7 @@ public:
 
 struct Phase
 {
-    double wall = 0;     // seconds of whole cycles
+    double wall = 0;  // seconds of whole cycles
     double cycles = 0;
     double cpuWall = 0;  // seconds over which cpu was measured
     double cpu = 0;      // seconds of this process

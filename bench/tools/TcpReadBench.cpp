@@ -46,7 +46,8 @@ void Libmodbus(benchmark::State& state)
     modbus_t* ctx = modbus_new_tcp("127.0.0.1", g_port);
     if (!ctx || modbus_connect(ctx) != 0) {
         state.SkipWithError("modbus_connect failed");
-        if (ctx) modbus_free(ctx);
+        if (ctx)
+            modbus_free(ctx);
         return;
     }
     modbus_set_slave(ctx, 1);
@@ -70,12 +71,14 @@ BENCHMARK(Libmodbus)->Name("Read2Registers/libmodbus")->UseRealTime()->Repetitio
 // Keeps the median real time per read of each benchmark: the "median"
 // aggregate of its repetitions (the only figure left when the repetitions
 // themselves are not reported), else the single run's time.
-class MedianReporter : public benchmark::ConsoleReporter {
+class MedianReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred)
+                continue;
             const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 medians_[name] = run.GetAdjustedRealTime();
@@ -95,7 +98,8 @@ private:
     std::map<std::string, double> medians_;
 };
 
-struct PairedMedians {
+struct PairedMedians
+{
     double ours = 0;
     double theirs = 0;
 };
@@ -123,7 +127,8 @@ PairedMedians MeasurePairs(int rounds)
         const auto timed = [](auto&& read) {
             const auto start = std::chrono::steady_clock::now();
             const bool ok = read();
-            return ok ? std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() : -1.0;
+            return ok ? std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count()
+                      : -1.0;
         };
         const auto readOurs = [&] { return Mbus_Read03(handle, 1, 0, 2, values, 64, 1000, 1) == 2; };
         const auto readTheirs = [&] { return modbus_read_registers(ctx, 0, 2, values) == 2; };
@@ -137,13 +142,15 @@ PairedMedians MeasurePairs(int rounds)
                 b = timed(readTheirs);
                 a = timed(readOurs);
             }
-            if (a < 0 || b < 0) return {};
+            if (a < 0 || b < 0)
+                return {};
             ours.push_back(a);
             theirs.push_back(b);
         }
         result = {MedianOf(ours), MedianOf(theirs)};
     }
-    if (handle) Mbus_TcpClose(handle);
+    if (handle)
+        Mbus_TcpClose(handle);
     if (ctx) {
         modbus_close(ctx);
         modbus_free(ctx);
@@ -180,10 +187,11 @@ int main(int argc, char** argv)
 
     const double ours = reporter.Median("Read2Registers/ours");
     const double theirs = reporter.Median("Read2Registers/libmodbus");
-    if (ours <= 0 || theirs <= 0 || pairs.ours <= 0 || pairs.theirs <= 0) return 1;
+    if (ours <= 0 || theirs <= 0 || pairs.ours <= 0 || pairs.theirs <= 0)
+        return 1;
     // Times are in nanoseconds (the default unit).
-    std::printf("\nrepetitions, median read: ours %.1f us, libmodbus %.1f us, ratio %.3f\n", ours / 1e3,
-                theirs / 1e3, ours / theirs);
+    std::printf("\nrepetitions, median read: ours %.1f us, libmodbus %.1f us, ratio %.3f\n", ours / 1e3, theirs / 1e3,
+                ours / theirs);
     std::printf("transactions per second: ours %.0f, libmodbus %.0f\n", 1e9 / ours, 1e9 / theirs);
     std::printf("20000 paired reads, median read: ours %.1f us, libmodbus %.1f us\n", pairs.ours / 1e3,
                 pairs.theirs / 1e3);

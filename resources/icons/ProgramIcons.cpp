@@ -7,11 +7,12 @@
 
 namespace {
 
-struct IconFile {
-  int id;
-  const char* name;
-  int width;
-  int height;
+struct IconFile
+{
+    int id;
+    const char* name;
+    int width;
+    int height;
 };
 
 // The program icon is drawn at 32 x 32 by default and at any other size the
@@ -37,13 +38,14 @@ constexpr std::array<IconFile, 18> kIconFiles{{
     {ICON_ABOVE_THRESHOLD, "threshold-above.svg", 50, 40},
 }};
 
-const IconFile* FindIconFile(int id) {
-  for (const IconFile& file : kIconFiles) {
-    if (file.id == id) {
-      return &file;
+const IconFile* FindIconFile(int id)
+{
+    for (const IconFile& file : kIconFiles) {
+        if (file.id == id) {
+            return &file;
+        }
     }
-  }
-  return nullptr;
+    return nullptr;
 }
 
 }  // namespace
@@ -51,23 +53,26 @@ const IconFile* FindIconFile(int id) {
 // The resources live in a static library; nothing would pull them into the
 // program unless they are registered explicitly. Registration must happen
 // outside any namespace.
-static int RegisterIconResources() {
-  Q_INIT_RESOURCE(icons);
-  return 1;
+static int RegisterIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+    return 1;
 }
 
-QSize ProgramIconSize(int id) {
-  const IconFile* file = FindIconFile(id);
-  return file ? QSize(file->width, file->height) : QSize();
+QSize ProgramIconSize(int id)
+{
+    const IconFile* file = FindIconFile(id);
+    return file ? QSize(file->width, file->height) : QSize();
 }
 
-QIcon ProgramIcon(int id) {
-  static const int registered = RegisterIconResources();
-  (void)registered;
-  const IconFile* file = FindIconFile(id);
-  if (!file) {
-    return {};
-  }
-  return QIcon(new ProgramIconEngine(QStringLiteral(":/icons/") + QString::fromLatin1(file->name),
-                                     QSize(file->width, file->height)));
+QIcon ProgramIcon(int id)
+{
+    static const int registered = RegisterIconResources();
+    (void)registered;
+    const IconFile* file = FindIconFile(id);
+    if (!file) {
+        return {};
+    }
+    return QIcon(new ProgramIconEngine(QStringLiteral(":/icons/") + QString::fromLatin1(file->name),
+                                       QSize(file->width, file->height)));
 }

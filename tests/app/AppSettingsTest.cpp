@@ -163,7 +163,9 @@ TEST_F(SettingsStore, DefaultsAreStoredInTheGivenLayout)
     ASSERT_EQ(bytes.size(), 455);
     EXPECT_EQ(bytes.left(15), "TK-3x0 settings");
     EXPECT_EQ(bytes.mid(15, 24), QByteArray("e\0n\0g\0l\0i\0s\0h\0.\0l\0n\0g\0\0\0", 24));
-    EXPECT_EQ(bytes.mid(271, 10), QByteArray("C\0O\0M\0" "1\0\0\0", 10));
+    EXPECT_EQ(bytes.mid(271, 10), QByteArray("C\0O\0M\0"
+                                             "1\0\0\0",
+                                             10));
     EXPECT_EQ(bytes.mid(399, 4), QByteArray("\x03\0\0\0", 4));
     EXPECT_EQ(bytes.mid(403, 8), QByteArray(8, '\0'));
     EXPECT_EQ(bytes.mid(411, 4), QByteArray("\x01\x00\x00\x7F", 4)) << "127.0.0.1";
@@ -203,10 +205,15 @@ TEST_F(SettingsStore, OddFieldContentsLoadAsStored)
     for (int i = 0; i < 128; ++i)
         bytes.replace(15 + 2 * i, 2, QByteArray("a\0", 2));
     // portName with lone surrogates, which are not valid UTF-16
-    bytes.replace(271, 8, QByteArray("\x00\xD8" "A\0" "\xFF\xDF" "\0\0", 8));
-    bytes.replace(399, 4, QByteArray("\x09\0\0\0", 4));          // speed 9: out of range, kept
-    bytes.replace(403, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));    // framing -1
-    bytes.replace(423, 32, QByteArray(32, 'x'));                 // password without terminator
+    bytes.replace(271, 8,
+                  QByteArray("\x00\xD8"
+                             "A\0"
+                             "\xFF\xDF"
+                             "\0\0",
+                             8));
+    bytes.replace(399, 4, QByteArray("\x09\0\0\0", 4));        // speed 9: out of range, kept
+    bytes.replace(403, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));  // framing -1
+    bytes.replace(423, 32, QByteArray(32, 'x'));               // password without terminator
     ASSERT_TRUE(QDir().mkpath(UserFolder()));
     WriteTestFile(UserFile(), bytes);
 
@@ -382,7 +389,8 @@ TEST_F(SettingsStore, SaveReplacesTheFileWhole)
     EXPECT_EQ(old.readAll(), before) << "the old file is never written in place";
     EXPECT_EQ(ReadTestFile(UserFile()), settings.ToFileBytes());
     EXPECT_EQ(QDir(UserFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.bin"});
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(UserFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
@@ -410,4 +418,4 @@ TEST(SettingsRecord, ProcessWideRecordIsOneObject)
     EXPECT_EQ(&Settings(), &Settings());
 }
 
-} // namespace
+}  // namespace

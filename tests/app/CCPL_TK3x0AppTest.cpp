@@ -155,4 +155,4 @@ TEST_F(StartUp, UnwritableSettingsEndBeforeTheLanguageIsRead)
     EXPECT_EQ(mainWindow.runs, 0);
 }
 
-} // namespace
+}  // namespace

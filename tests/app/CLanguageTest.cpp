@@ -56,24 +56,39 @@ std::vector<LineCase> LineCases()
          "\xEF\xBB\xBFK1=\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\nK2=\xD0\xBC\xD0\xB8\xD1\x80\r\n",
          {{"K1", QString::fromUtf8("Привет")}, {"K2", QString::fromUtf8("мир")}}},
         {"mixed line ends", "A=1\rB=2\nC=3\r\n", {{"A", "1"}, {"B", "2"}, {"C", "3"}}},
-        {"BOM is skipped inside a text", "K=a\xEF\xBB\xBF" "b\n", {{"K", "ab"}}},
+        {"BOM is skipped inside a text",
+         "K=a\xEF\xBB\xBF"
+         "b\n",
+         {{"K", "ab"}}},
         {"three-byte sequence", "K=\xE2\x82\xAC\n", {{"K", QString(QChar(0x20AC))}}},
-        {"stray continuation byte is dropped", "K=a\x80" "b\n", {{"K", "ab"}}},
-        {"four-byte sequence is dropped", "K=a\xF0\x9F\x98\x80" "b\n", {{"K", "ab"}}},
+        {"stray continuation byte is dropped",
+         "K=a\x80"
+         "b\n",
+         {{"K", "ab"}}},
+        {"four-byte sequence is dropped",
+         "K=a\xF0\x9F\x98\x80"
+         "b\n",
+         {{"K", "ab"}}},
         {"overlong form is accepted", "K=\xC0\xBF\n", {{"K", "?"}}},
-        {"ASCII inside a sequence neither ends nor restarts it", "K=\xC3" "A\xA9\n",
+        {"ASCII inside a sequence neither ends nor restarts it",
+         "K=\xC3"
+         "A\xA9\n",
          {{"K", QString("A") + QChar(0xE9)}}},
         {"over-long key keeps 63 characters", QByteArray(70, 'k') + "=v\n", {{kLongKey, "v"}}},
         {"over-long text keeps 511 characters", "K=" + QByteArray(600, 'x') + "\n", {{"K", QString(511, u'x')}}},
         {"text limit counts the spaces before trimming",
-         "K=" + QByteArray(20, ' ') + QByteArray(600, 'x') + "\n", {{"K", QString(491, u'x')}}},
+         "K=" + QByteArray(20, ' ') + QByteArray(600, 'x') + "\n",
+         {{"K", QString(491, u'x')}}},
         {"key limit counts the spaces before trimming",
-         QByteArray(10, ' ') + QByteArray(60, 'k') + "=v\n", {{QString(53, u'k'), "v"}}},
+         QByteArray(10, ' ') + QByteArray(60, 'k') + "=v\n",
+         {{QString(53, u'k'), "v"}}},
         {"line after an over-long one is intact", "K=" + QByteArray(600, 'x') + "\nL=y\n", {{"L", "y"}}},
         {"last line without a line break is not stored", "A=1\nB=2", {{"A", "1"}, {"B", "B"}}},
         {"line without equals sign starts the next key", "ab\nc=1\n", {{"abc", "1"}, {"c", "c"}}},
         {"line without equals sign makes a later hash a key character", "ab\n#c=1\n", {{"ab#c", "1"}}},
-        {"zero byte ends the key", QByteArray("AB \0CD=x\n", 9), {{"AB", "x"}, {QString::fromLatin1("AB \0CD", 6), QString::fromLatin1("AB \0CD", 6)}}},
+        {"zero byte ends the key",
+         QByteArray("AB \0CD=x\n", 9),
+         {{"AB", "x"}, {QString::fromLatin1("AB \0CD", 6), QString::fromLatin1("AB \0CD", 6)}}},
         {"zero byte ends the text", QByteArray("K=ab \0cd\n", 9), {{"K", "ab"}}},
     };
 }
@@ -126,7 +141,8 @@ TEST_F(LanguageFile, ManyEntriesAcrossChunks)
 {
     QByteArray bytes;
     for (int i = 0; i < 500; ++i)
-        bytes += "KEY_" + QByteArray::number(i) + " = \xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82 " + QByteArray::number(i) + "\r\n";
+        bytes += "KEY_" + QByteArray::number(i) + " = \xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82 " +
+                 QByteArray::number(i) + "\r\n";
     ASSERT_TRUE(language.Load(Write(bytes)));
     ASSERT_EQ(language.Items().size(), 500u);
     for (int i = 0; i < 500; ++i)
@@ -138,10 +154,8 @@ TEST_F(LanguageFile, FailedLoadEmptiesTheTable)
     const QString fifo = dir.filePath("pipe.lng");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const std::vector<std::pair<const char*, QString>> failures = {
-        {"null path", QString()},
-        {"missing file", dir.filePath("missing.lng")},
-        {"folder", dir.path()},
-        {"folder with trailing slash", dir.path() + "/"},
+        {"null path", QString()},      {"missing file", dir.filePath("missing.lng")},
+        {"folder", dir.path()},        {"folder with trailing slash", dir.path() + "/"},
         {"pipe without writer", fifo},
     };
     for (const auto& [name, path] : failures) {
@@ -167,4 +181,4 @@ TEST(LanguageTable, ProcessWideTableIsOneObject)
     EXPECT_EQ(&Language(), &Language());
 }
 
-} // namespace
+}  // namespace

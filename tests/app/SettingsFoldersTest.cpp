@@ -62,4 +62,4 @@ TEST(SettingsFolders, FollowTheXdgVariables)
     }
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(english));
         ASSERT_TRUE(QDir().mkpath(russian));
         WriteTestFile(english + "/english.lng", "MAIN_TITLE=CPL TK-3x0 v%s\n");
-        WriteTestFile(russian + "/english.lng", "MAIN_TITLE=\xD0\x9A\xD0\xBE\xD0\xBD\xD1\x84\xD0\xB8\xD0\xB3\xD1\x83\xD1\x80\xD0\xB0\xD1\x82\xD0\xBE\xD1\x80 v%s\n");
+        WriteTestFile(
+            russian + "/english.lng",
+            "MAIN_TITLE="
+            "\xD0\x9A\xD0\xBE\xD0\xBD\xD1\x84\xD0\xB8\xD0\xB3\xD1\x83\xD1\x80\xD0\xB0\xD1\x82\xD0\xBE\xD1\x80 v%s\n");
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_DIRS", dir.filePath("etc"));
         environment.insert("XDG_CONFIG_HOME", dir.filePath("home"));
@@ -88,8 +91,7 @@ TEST_F(TwoCopies, SecondCopyAsksTheFirstAndEnds)
     };
     const Case cases[] = {
         {"same language: the window is brought forward", english, "asked CPL TK-3x0 v1.0.4 yes"},
-        {"other language: no window has that title", russian,
-         QString::fromUtf8("asked Конфигуратор v1.0.4 no")},
+        {"other language: no window has that title", russian, QString::fromUtf8("asked Конфигуратор v1.0.4 no")},
     };
     Start(first, english);
     ASSERT_EQ(NextLine(first), "running");
@@ -146,4 +148,4 @@ TEST(SingleInstanceMarker, UnansweredRequestTimesOut)
     EXPECT_FALSE(later.AskToBringForward("title", 200));
 }
 
-} // namespace
+}  // namespace

@@ -68,13 +68,8 @@ TEST(TemplateTakesExactly, ComparesPlaceholdersWithArguments)
         bool fits;
     };
     const Case twoIntegers[] = {
-        {"%d min %d s", true},
-        {"%02u:%02u", true},
-        {"%d min", false},
-        {"no numbers", false},
-        {"%d %d %d", false},
-        {"%d %s", false},
-        {"%n %d", false},
+        {"%d min %d s", true}, {"%02u:%02u", true}, {"%d min", false}, {"no numbers", false},
+        {"%d %d %d", false},   {"%d %s", false},    {"%n %d", false},
     };
     for (const Case& c : twoIntegers)
         EXPECT_EQ(TemplateTakesExactly(c.templ, {3, 7}), c.fits) << c.templ.toStdString();
@@ -85,4 +80,4 @@ TEST(TemplateTakesExactly, ComparesPlaceholdersWithArguments)
     EXPECT_FALSE(TemplateTakesExactly("%s", {}));
 }
 
-} // namespace
+}  // namespace

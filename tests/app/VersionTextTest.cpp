@@ -46,4 +46,4 @@ TEST(VersionText, MainWindowTitleFillsTheTemplate)
     EXPECT_EQ(MainWindowTitle(language), "CPL TK-3x0 v1.0.4");
 }
 
-} // namespace
+}  // namespace

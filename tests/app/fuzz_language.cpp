@@ -30,7 +30,7 @@ bool SameTables(const std::vector<CLanguage::LNG_ITEM_TYPEDEF>& a, const std::ve
     return true;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::abort();
 
     for (const CLanguage::LNG_ITEM_TYPEDEF& item : whole) {
-        if (item.key.size() > LanguageFileParser::kMaxKeyLength || item.text.size() > LanguageFileParser::kMaxTextLength)
+        if (item.key.size() > LanguageFileParser::kMaxKeyLength ||
+            item.text.size() > LanguageFileParser::kMaxTextLength)
             std::abort();
         if (item.key.startsWith(u' ') || item.key.endsWith(u' '))
             std::abort();

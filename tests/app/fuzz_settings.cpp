@@ -10,12 +10,12 @@ namespace {
 
 bool SameStoredFields(const AppSettings& a, const AppSettings& b)
 {
-    return a.languageFile == b.languageFile && a.portName == b.portName && a.speedIndex == b.speedIndex
-        && a.framingIndex == b.framingIndex && a.protocol == b.protocol && a.ipAddress == b.ipAddress
-        && a.tcpPort == b.tcpPort && a.deviceAddress == b.deviceAddress && a.password == b.password;
+    return a.languageFile == b.languageFile && a.portName == b.portName && a.speedIndex == b.speedIndex &&
+           a.framingIndex == b.framingIndex && a.protocol == b.protocol && a.ipAddress == b.ipAddress &&
+           a.tcpPort == b.tcpPort && a.deviceAddress == b.deviceAddress && a.password == b.password;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {

@@ -12,21 +12,23 @@ struct CodePageCase
 };
 
 class ToDevice : public testing::TestWithParam<CodePageCase>
-{
-};
+{};
 
 TEST_P(ToDevice, OneBytePerCharacter)
 {
     EXPECT_EQ(DeviceCodePage::FromText(GetParam().text), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ToDevice,
-    testing::Values(CodePageCase{"Ascii", "zetra1", "zetra1"}, CodePageCase{"Empty", "", ""},
-                    CodePageCase{"Latin1", QString::fromUtf8("\xC3\xA9\xC3\xBF"), "\xE9\xFF"},
-                    // a character beyond one byte, and one made of a surrogate pair
-                    CodePageCase{"Beyond", QString::fromUtf8("a\xE2\x82\xAC" "b\xF0\x9F\x98\x80" "c"), "a?b?c"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ToDevice,
+                         testing::Values(CodePageCase{"Ascii", "zetra1", "zetra1"}, CodePageCase{"Empty", "", ""},
+                                         CodePageCase{"Latin1", QString::fromUtf8("\xC3\xA9\xC3\xBF"), "\xE9\xFF"},
+                                         // a character beyond one byte, and one made of a surrogate pair
+                                         CodePageCase{"Beyond",
+                                                      QString::fromUtf8("a\xE2\x82\xAC"
+                                                                        "b\xF0\x9F\x98\x80"
+                                                                        "c"),
+                                                      "a?b?c"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FromDevice, EveryByteComesBackUnchanged)
 {

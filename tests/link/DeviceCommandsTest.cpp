@@ -28,8 +28,7 @@ struct CommandCase
 };
 
 class CommandOnUnprotectedDevice : public testing::TestWithParam<CommandCase>
-{
-};
+{};
 
 TEST_P(CommandOnUnprotectedDevice, SendsItsCodeAndSucceedsOnTheEcho)
 {
@@ -42,19 +41,24 @@ TEST_P(CommandOnUnprotectedDevice, SendsItsCodeAndSucceedsOnTheEcho)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, CommandOnUnprotectedDevice,
-    testing::Values(CommandCase{"RelayOn", [](DeviceCommands& c) { return c.SwitchRelay(1); }, {Write(50, 0x37B6)}},
-                    CommandCase{"RelayOnAnyNonZero", [](DeviceCommands& c) { return c.SwitchRelay(-7); }, {Write(50, 0x37B6)}},
-                    CommandCase{"RelayOff", [](DeviceCommands& c) { return c.SwitchRelay(0); }, {Write(50, 0x37B7)}},
-                    CommandCase{"RelayPulse", [](DeviceCommands& c) { return c.PulseRelay(); }, {Write(50, 0x37B8)}},
-                    CommandCase{"Reboot", [](DeviceCommands& c) { return c.RebootDevice(); }, {Write(50, 0xA4F4)}},
-                    CommandCase{"ResetSettings", [](DeviceCommands& c) { return c.ResetDeviceSettings(); }, {Write(50, 0xA2C8)}},
-                    CommandCase{"ResetCounter", [](DeviceCommands& c) { return c.ResetCounter(); }, {Write(50, 0xF225)}},
-                    CommandCase{"Preset65536", [](DeviceCommands& c) { return c.PresetCounter(65536); }, {Write(4, 1), Write(5, 0)}},
-                    CommandCase{"PresetLargest", [](DeviceCommands& c) { return c.PresetCounter(0xFFFFFFFF); },
-                                {Write(4, 0xFFFF), Write(5, 0xFFFF)}},
-                    CommandCase{"UnlockSendsNoPassword", [](DeviceCommands& c) { return c.UnlockDevice("secret"); }, {Read(116, 1)}},
-                    CommandCase{"UnlockWithEmptyText", [](DeviceCommands& c) { return c.UnlockDevice(""); }, {Read(116, 1)}},
-                    CommandCase{"NoPasswordRequired", [](DeviceCommands& c) { return 1 - c.IsPasswordRequired(); }, {Read(116, 1)}}),
+    testing::Values(
+        CommandCase{"RelayOn", [](DeviceCommands& c) { return c.SwitchRelay(1); }, {Write(50, 0x37B6)}},
+        CommandCase{"RelayOnAnyNonZero", [](DeviceCommands& c) { return c.SwitchRelay(-7); }, {Write(50, 0x37B6)}},
+        CommandCase{"RelayOff", [](DeviceCommands& c) { return c.SwitchRelay(0); }, {Write(50, 0x37B7)}},
+        CommandCase{"RelayPulse", [](DeviceCommands& c) { return c.PulseRelay(); }, {Write(50, 0x37B8)}},
+        CommandCase{"Reboot", [](DeviceCommands& c) { return c.RebootDevice(); }, {Write(50, 0xA4F4)}},
+        CommandCase{"ResetSettings", [](DeviceCommands& c) { return c.ResetDeviceSettings(); }, {Write(50, 0xA2C8)}},
+        CommandCase{"ResetCounter", [](DeviceCommands& c) { return c.ResetCounter(); }, {Write(50, 0xF225)}},
+        CommandCase{
+            "Preset65536", [](DeviceCommands& c) { return c.PresetCounter(65536); }, {Write(4, 1), Write(5, 0)}},
+        CommandCase{"PresetLargest",
+                    [](DeviceCommands& c) { return c.PresetCounter(0xFFFFFFFF); },
+                    {Write(4, 0xFFFF), Write(5, 0xFFFF)}},
+        CommandCase{
+            "UnlockSendsNoPassword", [](DeviceCommands& c) { return c.UnlockDevice("secret"); }, {Read(116, 1)}},
+        CommandCase{"UnlockWithEmptyText", [](DeviceCommands& c) { return c.UnlockDevice(""); }, {Read(116, 1)}},
+        CommandCase{
+            "NoPasswordRequired", [](DeviceCommands& c) { return 1 - c.IsPasswordRequired(); }, {Read(116, 1)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceCommands, ActOnTheDevice)
@@ -79,8 +83,7 @@ struct PasswordCase
 };
 
 class UnlockOfProtectedDevice : public testing::TestWithParam<PasswordCase>
-{
-};
+{};
 
 TEST_P(UnlockOfProtectedDevice, WritesOneCharacterPerEntryRegister)
 {
@@ -98,15 +101,18 @@ TEST_P(UnlockOfProtectedDevice, WritesOneCharacterPerEntryRegister)
     EXPECT_EQ(f.CommandRequests(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, UnlockOfProtectedDevice,
-    testing::Values(PasswordCase{"ThreeCharacters", "abc", {'a', 'b', 'c', 0, 0, 0, 0, 0}},
-                    PasswordCase{"TenCutToEight", "abcdefghij", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}},
-                    PasswordCase{"EmptyLocks", "", {0, 0, 0, 0, 0, 0, 0, 0}},
-                    // bytes from 0x80 on are sign-extended; a character the
-                    // device cannot hold goes as '?'
-                    PasswordCase{"HighBytes", QString::fromUtf8("\xC3\xA9\xC3\xBF" "1\xE2\x82\xAC"), {0xFFE9, 0xFFFF, '1', '?', 0, 0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, UnlockOfProtectedDevice,
+                         testing::Values(PasswordCase{"ThreeCharacters", "abc", {'a', 'b', 'c', 0, 0, 0, 0, 0}},
+                                         PasswordCase{
+                                             "TenCutToEight", "abcdefghij", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}},
+                                         PasswordCase{"EmptyLocks", "", {0, 0, 0, 0, 0, 0, 0, 0}},
+                                         // bytes from 0x80 on are sign-extended; a character the
+                                         // device cannot hold goes as '?'
+                                         PasswordCase{"HighBytes",
+                                                      QString::fromUtf8("\xC3\xA9\xC3\xBF"
+                                                                        "1\xE2\x82\xAC"),
+                                                      {0xFFE9, 0xFFFF, '1', '?', 0, 0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ProtectedCase
 {
@@ -117,8 +123,7 @@ struct ProtectedCase
 };
 
 class CommandOnProtectedDevice : public testing::TestWithParam<ProtectedCase>
-{
-};
+{};
 
 TEST_P(CommandOnProtectedDevice, RunsOnlyWithTheRightPasswordAndRelocks)
 {

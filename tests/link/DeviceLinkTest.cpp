@@ -64,8 +64,7 @@ class LinkFixture
 public:
     explicit LinkFixture(SimulatedLink& device, LinkTiming timing = {})
         : settings(device.Settings()), link(settings, timer, messages, language, timing)
-    {
-    }
+    {}
 
     bool Online() const { return link.linkState && link.linkState->IsOnline(); }
     size_t Notices() const
@@ -131,7 +130,8 @@ TEST_P(LinkOverWire, ComesOnlinePublishesTheLiveRegistersAndPollsTheModelsBlocks
     const std::vector<std::pair<uint16_t, uint16_t>> cycle =
         GetParam().model == ConfigTable::kTk310
             ? std::vector<std::pair<uint16_t, uint16_t>>{{0, 2}, {2, 6}, {11, 4}, {16, 1}, {100, 4}, {130, 1}}
-            : std::vector<std::pair<uint16_t, uint16_t>>{{0, 2}, {2, 5}, {11, 2}, {16, 2}, {100, 4}, {130, 1}, {150, 1}};
+            : std::vector<std::pair<uint16_t, uint16_t>>{{0, 2},   {2, 5},   {11, 2}, {16, 2},
+                                                         {100, 4}, {130, 1}, {150, 1}};
     const auto requests = device.Requests();
     std::vector<std::pair<uint16_t, uint16_t>> seen;
     for (const auto& r : requests) {
@@ -149,15 +149,14 @@ TEST_P(LinkOverWire, ComesOnlinePublishesTheLiveRegistersAndPollsTheModelsBlocks
     EXPECT_TRUE(f.messages.Entries().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, LinkOverWire,
-                         testing::Values(WireModel{Wire::Tcp, ConfigTable::kTk310}, WireModel{Wire::Tcp, ConfigTable::kTk320},
-                                         WireModel{Wire::Rtu, ConfigTable::kTk310}, WireModel{Wire::Rtu, ConfigTable::kTk320},
-                                         WireModel{Wire::Ascii, ConfigTable::kTk310},
-                                         WireModel{Wire::Ascii, ConfigTable::kTk320}),
-                         [](const auto& info) {
-                             return std::string(WireName(info.param.wire)) +
-                                    (info.param.model == ConfigTable::kTk310 ? "Tk310" : "Tk320");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Devices, LinkOverWire,
+    testing::Values(WireModel{Wire::Tcp, ConfigTable::kTk310}, WireModel{Wire::Tcp, ConfigTable::kTk320},
+                    WireModel{Wire::Rtu, ConfigTable::kTk310}, WireModel{Wire::Rtu, ConfigTable::kTk320},
+                    WireModel{Wire::Ascii, ConfigTable::kTk310}, WireModel{Wire::Ascii, ConfigTable::kTk320}),
+    [](const auto& info) {
+        return std::string(WireName(info.param.wire)) + (info.param.model == ConfigTable::kTk310 ? "Tk310" : "Tk320");
+    });
 
 // The serial line follows the settings, with their fallbacks for values out
 // of range; the device answers only on a line set exactly like its own.

@@ -31,8 +31,7 @@ std::function<void()> Recorder(Handoff& handoff, DeviceLink& link)
 }
 
 class ReadAfterConnectOnline : public testing::TestWithParam<uint16_t>
-{
-};
+{};
 
 TEST_P(ReadAfterConnectOnline, RunsTheWorkOnceOnTheOwningThreadWhenTheDeviceIsOnline)
 {

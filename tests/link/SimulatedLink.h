@@ -85,8 +85,7 @@ public:
 
     SimulatedLink(Wire wire, uint16_t model, uint16_t version = 20)
         : SimulatedLink(wire, model, version, DefaultLine(wire))
-    {
-    }
+    {}
 
     SimulatedLink(Wire wire, uint16_t model, uint16_t version, const SerialLine& line) : wire_(wire), line_(line)
     {

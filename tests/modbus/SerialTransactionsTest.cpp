@@ -30,29 +30,40 @@ std::atomic<int> g_counterQueries{0};
 
 }  // namespace
 
-extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
-  va_list args;
-  va_start(args, request);
-  void* const argument = va_arg(args, void*);
-  va_end(args);
-  const LineError growing = g_growingError.load();
-  if (request == TIOCGICOUNT) {
-    auto& counters = *static_cast<serial_icounter_struct*>(argument);
-    counters = {};
-    if (growing == LineError::None) return 0;
-    const int n = ++g_counterQueries;
-    switch (growing) {
-      case LineError::Frame: counters.frame = n; break;
-      case LineError::Parity: counters.parity = n; break;
-      case LineError::Overrun: counters.overrun = n; break;
-      case LineError::Break: counters.brk = n; break;
-      case LineError::None: break;
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
+{
+    va_list args;
+    va_start(args, request);
+    void* const argument = va_arg(args, void*);
+    va_end(args);
+    const LineError growing = g_growingError.load();
+    if (request == TIOCGICOUNT) {
+        auto& counters = *static_cast<serial_icounter_struct*>(argument);
+        counters = {};
+        if (growing == LineError::None)
+            return 0;
+        const int n = ++g_counterQueries;
+        switch (growing) {
+        case LineError::Frame:
+            counters.frame = n;
+            break;
+        case LineError::Parity:
+            counters.parity = n;
+            break;
+        case LineError::Overrun:
+            counters.overrun = n;
+            break;
+        case LineError::Break:
+            counters.brk = n;
+            break;
+        case LineError::None:
+            break;
+        }
+        return 0;
     }
-    return 0;
-  }
-  using RealIoctl = int (*)(int, unsigned long, ...);
-  static const auto real = reinterpret_cast<RealIoctl>(::dlsym(RTLD_NEXT, "ioctl"));
-  return real(fd, request, argument);
+    using RealIoctl = int (*)(int, unsigned long, ...);
+    static const auto real = reinterpret_cast<RealIoctl>(::dlsym(RTLD_NEXT, "ioctl"));
+    return real(fd, request, argument);
 }
 
 namespace mbus_test {
@@ -61,51 +72,60 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-long MsBetween(Clock::time_point a, Clock::time_point b) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+long MsBetween(Clock::time_point a, Clock::time_point b)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
 }
 
-class SerialTransactions : public testing::Test {
- protected:
-  void SetUp() override {
-    comDir_.Link(1, responder_.SlavePath());
-    handle_ = Mbus_ComOpen(L"COM1");
-    ASSERT_NE(handle_, nullptr);
-    ASSERT_EQ(Mbus_ComSetup(handle_, MBUS_COM_SPEED_19200, MBUS_COM_BITS_8, MBUS_COM_PARITY_EVEN, MBUS_COM_STOP_1), 0);
-  }
-  void TearDown() override {
-    if (handle_) EXPECT_EQ(Mbus_ComClose(handle_), 0);
-  }
+class SerialTransactions : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        comDir_.Link(1, responder_.SlavePath());
+        handle_ = Mbus_ComOpen(L"COM1");
+        ASSERT_NE(handle_, nullptr);
+        ASSERT_EQ(Mbus_ComSetup(handle_, MBUS_COM_SPEED_19200, MBUS_COM_BITS_8, MBUS_COM_PARITY_EVEN, MBUS_COM_STOP_1),
+                  0);
+    }
+    void TearDown() override
+    {
+        if (handle_)
+            EXPECT_EQ(Mbus_ComClose(handle_), 0);
+    }
 
-  ComDir comDir_;
-  PtyResponder responder_{AnswerAll};
-  ConnectionHandle* handle_ = nullptr;
+    ComDir comDir_;
+    PtyResponder responder_{AnswerAll};
+    ConnectionHandle* handle_ = nullptr;
 };
 
-struct PieceCase {
-  const char* name;
-  MBUS_PROTOCOL protocol;
-  bool byteByByte;
+struct PieceCase
+{
+    const char* name;
+    MBUS_PROTOCOL protocol;
+    bool byteByByte;
 };
 
-class SerialPieces : public SerialTransactions, public testing::WithParamInterface<PieceCase> {};
+class SerialPieces : public SerialTransactions, public testing::WithParamInterface<PieceCase>
+{};
 
-TEST_P(SerialPieces, ReplyIsAssembledFromPieces) {
-  const PieceCase& c = GetParam();
-  responder_.SetScript([&c](const SeenRequest& r) {
-    auto replies = AnswerAll(r);
-    replies[0].byteByByte = c.byteByByte;
-    return replies;
-  });
-  Mbus_SetProtocol(handle_, c.protocol);
-  uint16_t values[64] = {};
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 1000, 1), 2);
-  EXPECT_EQ(values[0], 30);
-  EXPECT_EQ(values[1], 33);
-  EXPECT_EQ(Mbus_Write06(handle_, 1, 7, 0xBEEF, 1000, 1), 1);
-  const auto requests = responder_.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0][0] == ':', c.protocol == MBUS_PROTOCOL_ASCII);
+TEST_P(SerialPieces, ReplyIsAssembledFromPieces)
+{
+    const PieceCase& c = GetParam();
+    responder_.SetScript([&c](const SeenRequest& r) {
+        auto replies = AnswerAll(r);
+        replies[0].byteByByte = c.byteByByte;
+        return replies;
+    });
+    Mbus_SetProtocol(handle_, c.protocol);
+    uint16_t values[64] = {};
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 1000, 1), 2);
+    EXPECT_EQ(values[0], 30);
+    EXPECT_EQ(values[1], 33);
+    EXPECT_EQ(Mbus_Write06(handle_, 1, 7, 0xBEEF, 1000, 1), 1);
+    const auto requests = responder_.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0][0] == ':', c.protocol == MBUS_PROTOCOL_ASCII);
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, SerialPieces,
@@ -117,127 +137,143 @@ INSTANTIATE_TEST_SUITE_P(Framings, SerialPieces,
                                          PieceCase{"UnknownProtocolIsRtu", static_cast<MBUS_PROTOCOL>(7), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SerialTransactions, ProtocolValueIsKeptUnchecked) {
-  MBUS_PROTOCOL protocol = MBUS_PROTOCOL_ASCII;
-  EXPECT_EQ(Mbus_GetProtocol(handle_, &protocol), 1);
-  EXPECT_EQ(protocol, MBUS_PROTOCOL_RTU);
-  EXPECT_EQ(Mbus_SetProtocol(handle_, static_cast<MBUS_PROTOCOL>(7)), 1);
-  EXPECT_EQ(Mbus_GetProtocol(handle_, &protocol), 1);
-  EXPECT_EQ(protocol, 7);
+TEST_F(SerialTransactions, ProtocolValueIsKeptUnchecked)
+{
+    MBUS_PROTOCOL protocol = MBUS_PROTOCOL_ASCII;
+    EXPECT_EQ(Mbus_GetProtocol(handle_, &protocol), 1);
+    EXPECT_EQ(protocol, MBUS_PROTOCOL_RTU);
+    EXPECT_EQ(Mbus_SetProtocol(handle_, static_cast<MBUS_PROTOCOL>(7)), 1);
+    EXPECT_EQ(Mbus_GetProtocol(handle_, &protocol), 1);
+    EXPECT_EQ(protocol, 7);
 }
 
-TEST_F(SerialTransactions, LateReplyIsNotTakenAndIsDiscardedByTheNextTransaction) {
-  responder_.SetScript([](const SeenRequest& r) {
-    auto replies = AnswerAll(r);
-    replies[0].delayMs = 300;
-    return replies;
-  });
-  uint16_t values[64] = {};
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 100, 1), MBUS_E_TIMEOUT);
-  ASSERT_TRUE(responder_.WaitForReplies(1, 2s));
-  // The late reply now waits in the port; the next read must not take it.
-  responder_.SetScript(AnswerAll);
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 20, 2, values, 64, 1000, 1), 2);
-  EXPECT_EQ(values[0], 60);
-  EXPECT_EQ(values[1], 63);
-}
-
-TEST_F(SerialTransactions, LineSetupDiscardsPendingInputAlsoWhenRefused) {
-  struct Setup {
-    int32_t speed, bits, parity, stop;
-    int32_t result;
-  };
-  const Setup setups[] = {{12, 1, 0, 0, MBUS_E_SETUP}, {3, 2, 0, 0, MBUS_E_SETUP}, {3, 1, 3, 0, MBUS_E_SETUP},
-                          {3, 1, 0, 2, MBUS_E_SETUP}, {3, 1, 0, 0, 0}};
-  size_t replies = 0;
-  for (const Setup& s : setups) {
-    // A reply that comes after its read gave up waits in the port.
+TEST_F(SerialTransactions, LateReplyIsNotTakenAndIsDiscardedByTheNextTransaction)
+{
     responder_.SetScript([](const SeenRequest& r) {
-      auto late = AnswerAll(r);
-      late[0].delayMs = 150;
-      return late;
+        auto replies = AnswerAll(r);
+        replies[0].delayMs = 300;
+        return replies;
     });
     uint16_t values[64] = {};
-    EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 20, 1), MBUS_E_TIMEOUT);
-    ASSERT_TRUE(responder_.WaitForReplies(++replies, 2s));
-    std::this_thread::sleep_for(20ms);
-    int pending = 0;
-    ASSERT_EQ(::ioctl(responder_.SlaveFd(), FIONREAD, &pending), 0);
-    ASSERT_GT(pending, 0);
-
-    EXPECT_EQ(Mbus_ComSetup(handle_, static_cast<MBUS_COM_SPEED>(s.speed), static_cast<MBUS_COM_BITS>(s.bits),
-                            static_cast<MBUS_COM_PARITY>(s.parity), static_cast<MBUS_COM_STOP>(s.stop)),
-              s.result)
-        << s.speed << " " << s.bits << " " << s.parity << " " << s.stop;
-    ASSERT_EQ(::ioctl(responder_.SlaveFd(), FIONREAD, &pending), 0);
-    EXPECT_EQ(pending, 0) << s.speed << " " << s.bits << " " << s.parity << " " << s.stop;
-  }
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 100, 1), MBUS_E_TIMEOUT);
+    ASSERT_TRUE(responder_.WaitForReplies(1, 2s));
+    // The late reply now waits in the port; the next read must not take it.
+    responder_.SetScript(AnswerAll);
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 20, 2, values, 64, 1000, 1), 2);
+    EXPECT_EQ(values[0], 60);
+    EXPECT_EQ(values[1], 63);
 }
 
-TEST_F(SerialTransactions, UnansweredReadTriesAgainWithDoubledTimeout) {
-  responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{}; });
-  uint16_t values[64] = {};
-  const auto start = Clock::now();
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 100, 2), MBUS_E_TIMEOUT);
-  const long elapsed = MsBetween(start, Clock::now());
-  EXPECT_EQ(responder_.Requests().size(), 2u);
-  // 100 ms and then 200 ms: without the doubling it would be 200 ms in all.
-  EXPECT_GE(elapsed, 295);
-  EXPECT_LT(elapsed, 900);
+TEST_F(SerialTransactions, LineSetupDiscardsPendingInputAlsoWhenRefused)
+{
+    struct Setup
+    {
+        int32_t speed, bits, parity, stop;
+        int32_t result;
+    };
+    const Setup setups[] = {{12, 1, 0, 0, MBUS_E_SETUP},
+                            {3, 2, 0, 0, MBUS_E_SETUP},
+                            {3, 1, 3, 0, MBUS_E_SETUP},
+                            {3, 1, 0, 2, MBUS_E_SETUP},
+                            {3, 1, 0, 0, 0}};
+    size_t replies = 0;
+    for (const Setup& s : setups) {
+        // A reply that comes after its read gave up waits in the port.
+        responder_.SetScript([](const SeenRequest& r) {
+            auto late = AnswerAll(r);
+            late[0].delayMs = 150;
+            return late;
+        });
+        uint16_t values[64] = {};
+        EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 20, 1), MBUS_E_TIMEOUT);
+        ASSERT_TRUE(responder_.WaitForReplies(++replies, 2s));
+        std::this_thread::sleep_for(20ms);
+        int pending = 0;
+        ASSERT_EQ(::ioctl(responder_.SlaveFd(), FIONREAD, &pending), 0);
+        ASSERT_GT(pending, 0);
+
+        EXPECT_EQ(Mbus_ComSetup(handle_, static_cast<MBUS_COM_SPEED>(s.speed), static_cast<MBUS_COM_BITS>(s.bits),
+                                static_cast<MBUS_COM_PARITY>(s.parity), static_cast<MBUS_COM_STOP>(s.stop)),
+                  s.result)
+            << s.speed << " " << s.bits << " " << s.parity << " " << s.stop;
+        ASSERT_EQ(::ioctl(responder_.SlaveFd(), FIONREAD, &pending), 0);
+        EXPECT_EQ(pending, 0) << s.speed << " " << s.bits << " " << s.parity << " " << s.stop;
+    }
 }
 
-TEST_F(SerialTransactions, ExceptionIsRetriedAndItsCodeKept) {
-  responder_.SetScript([](const SeenRequest& r) { return std::vector<ScriptedReply>{{ExceptionReply(r, 2)}}; });
-  uint16_t values[64] = {};
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 2), MBUS_E_EXCEPTION);
-  EXPECT_EQ(responder_.Requests().size(), 2u);
-  uint32_t code = 0;
-  EXPECT_EQ(Mbus_GetDeviceError(handle_, &code), 1);
-  EXPECT_EQ(code, 2u);
-
-  responder_.SetScript(AnswerAll);
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 2), 2);
-  EXPECT_EQ(Mbus_GetDeviceError(handle_, &code), 1);
-  EXPECT_EQ(code, 2u);
+TEST_F(SerialTransactions, UnansweredReadTriesAgainWithDoubledTimeout)
+{
+    responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{}; });
+    uint16_t values[64] = {};
+    const auto start = Clock::now();
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 100, 2), MBUS_E_TIMEOUT);
+    const long elapsed = MsBetween(start, Clock::now());
+    EXPECT_EQ(responder_.Requests().size(), 2u);
+    // 100 ms and then 200 ms: without the doubling it would be 200 ms in all.
+    EXPECT_GE(elapsed, 295);
+    EXPECT_LT(elapsed, 900);
 }
 
-TEST_F(SerialTransactions, ReplyWithoutRegistersIsTriedAgain) {
-  responder_.SetScript([](const SeenRequest& r) { return std::vector<ScriptedReply>{{ReadReply(r, {})}}; });
-  uint16_t values[64] = {};
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 3), 0);
-  EXPECT_EQ(responder_.Requests().size(), 3u);
+TEST_F(SerialTransactions, ExceptionIsRetriedAndItsCodeKept)
+{
+    responder_.SetScript([](const SeenRequest& r) { return std::vector<ScriptedReply>{{ExceptionReply(r, 2)}}; });
+    uint16_t values[64] = {};
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 2), MBUS_E_EXCEPTION);
+    EXPECT_EQ(responder_.Requests().size(), 2u);
+    uint32_t code = 0;
+    EXPECT_EQ(Mbus_GetDeviceError(handle_, &code), 1);
+    EXPECT_EQ(code, 2u);
+
+    responder_.SetScript(AnswerAll);
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 2), 2);
+    EXPECT_EQ(Mbus_GetDeviceError(handle_, &code), 1);
+    EXPECT_EQ(code, 2u);
 }
 
-TEST_F(SerialTransactions, LineNoiseThatNeverEndsOverflowsTheBuffer) {
-  responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{{std::string(1500, 'x')}}; });
-  Mbus_SetProtocol(handle_, MBUS_PROTOCOL_ASCII);
-  uint16_t values[64] = {};
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 1000, 1), MBUS_E_OVERFLOW);
+TEST_F(SerialTransactions, ReplyWithoutRegistersIsTriedAgain)
+{
+    responder_.SetScript([](const SeenRequest& r) { return std::vector<ScriptedReply>{{ReadReply(r, {})}}; });
+    uint16_t values[64] = {};
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 200, 3), 0);
+    EXPECT_EQ(responder_.Requests().size(), 3u);
 }
 
-struct LineErrorCase {
-  const char* name;
-  LineError error;
-  int32_t result;
+TEST_F(SerialTransactions, LineNoiseThatNeverEndsOverflowsTheBuffer)
+{
+    responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{{std::string(1500, 'x')}}; });
+    Mbus_SetProtocol(handle_, MBUS_PROTOCOL_ASCII);
+    uint16_t values[64] = {};
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 1000, 1), MBUS_E_OVERFLOW);
+}
+
+struct LineErrorCase
+{
+    const char* name;
+    LineError error;
+    int32_t result;
 };
 
-class SerialLineErrors : public SerialTransactions, public testing::WithParamInterface<LineErrorCase> {
- protected:
-  void TearDown() override {
+class SerialLineErrors : public SerialTransactions, public testing::WithParamInterface<LineErrorCase>
+{
+protected:
+    void TearDown() override
+    {
+        g_growingError = LineError::None;
+        SerialTransactions::TearDown();
+    }
+};
+
+TEST_P(SerialLineErrors, FailTheAttemptExceptParity)
+{
+    const LineErrorCase& c = GetParam();
+    g_counterQueries = 0;
+    g_growingError = c.error;
+    uint16_t values[64] = {};
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 1000, 1), c.result);
     g_growingError = LineError::None;
-    SerialTransactions::TearDown();
-  }
-};
-
-TEST_P(SerialLineErrors, FailTheAttemptExceptParity) {
-  const LineErrorCase& c = GetParam();
-  g_counterQueries = 0;
-  g_growingError = c.error;
-  uint16_t values[64] = {};
-  EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 1000, 1), c.result);
-  g_growingError = LineError::None;
-  if (c.result == 2) EXPECT_EQ(values[1], 33);
-  EXPECT_GT(g_counterQueries.load(), 0) << "the line errors were never asked for";
+    if (c.result == 2)
+        EXPECT_EQ(values[1], 33);
+    EXPECT_GT(g_counterQueries.load(), 0) << "the line errors were never asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SerialLineErrors,
@@ -248,23 +284,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SerialLineErrors,
                                          LineErrorCase{"Parity", LineError::Parity, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct MultiWriteCase {
-  const char* name;
-  uint16_t silentRegister;  // writes to it are never answered; 0: none
-  int32_t result;
-  size_t requests;  // 3 attempts for a silent register, 1 otherwise
+struct MultiWriteCase
+{
+    const char* name;
+    uint16_t silentRegister;  // writes to it are never answered; 0: none
+    int32_t result;
+    size_t requests;  // 3 attempts for a silent register, 1 otherwise
 };
 
-class SerialMultiWrite : public SerialTransactions, public testing::WithParamInterface<MultiWriteCase> {};
+class SerialMultiWrite : public SerialTransactions, public testing::WithParamInterface<MultiWriteCase>
+{};
 
-TEST_P(SerialMultiWrite, EachRegisterHasItsOwnAttempts) {
-  const MultiWriteCase& c = GetParam();
-  responder_.SetScript([&c](const SeenRequest& r) {
-    return r.address == c.silentRegister ? std::vector<ScriptedReply>{} : AnswerAll(r);
-  });
-  const uint16_t values[] = {0x1111, 0x2222};
-  EXPECT_EQ(Mbus_MultiWrite06(handle_, 1, 10, 2, values, 30, 3), c.result);
-  EXPECT_EQ(responder_.Requests().size(), c.requests);
+TEST_P(SerialMultiWrite, EachRegisterHasItsOwnAttempts)
+{
+    const MultiWriteCase& c = GetParam();
+    responder_.SetScript([&c](const SeenRequest& r) {
+        return r.address == c.silentRegister ? std::vector<ScriptedReply>{} : AnswerAll(r);
+    });
+    const uint16_t values[] = {0x1111, 0x2222};
+    EXPECT_EQ(Mbus_MultiWrite06(handle_, 1, 10, 2, values, 30, 3), c.result);
+    EXPECT_EQ(responder_.Requests().size(), c.requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SerialMultiWrite,
@@ -273,21 +312,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, SerialMultiWrite,
                                          MultiWriteCase{"LastFails", 11, MBUS_E_TIMEOUT, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SerialTransactions, MultiWriteOfNothingSendsNothing) {
-  const uint16_t values[] = {1};
-  EXPECT_EQ(Mbus_MultiWrite06(handle_, 1, 10, 0, values, 100, 1), MBUS_E_FAILED);
-  EXPECT_TRUE(responder_.Requests().empty());
+TEST_F(SerialTransactions, MultiWriteOfNothingSendsNothing)
+{
+    const uint16_t values[] = {1};
+    EXPECT_EQ(Mbus_MultiWrite06(handle_, 1, 10, 0, values, 100, 1), MBUS_E_FAILED);
+    EXPECT_TRUE(responder_.Requests().empty());
 }
 
-TEST_F(SerialTransactions, ConcurrentCallersEachGetTheirOwnReply) {
-  responder_.SetScript([](const SeenRequest& r) {
-    auto replies = AnswerAll(r);
-    replies[0].byteByByte = true;
-    return replies;
-  });
-  constexpr int kRounds = 15;
-  EXPECT_EQ(WrongRepliesOfTwoConcurrentReaders(handle_, kRounds, 100, 200), 0);
-  EXPECT_EQ(responder_.Requests().size(), 2u * kRounds);
+TEST_F(SerialTransactions, ConcurrentCallersEachGetTheirOwnReply)
+{
+    responder_.SetScript([](const SeenRequest& r) {
+        auto replies = AnswerAll(r);
+        replies[0].byteByByte = true;
+        return replies;
+    });
+    constexpr int kRounds = 15;
+    EXPECT_EQ(WrongRepliesOfTwoConcurrentReaders(handle_, kRounds, 100, 200), 0);
+    EXPECT_EQ(responder_.Requests().size(), 2u * kRounds);
 }
 
 }  // namespace

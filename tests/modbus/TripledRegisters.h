@@ -17,7 +17,6 @@ std::vector<ScriptedReply> AnswerAll(const SeenRequest& r);
 // Two threads read `rounds` register pairs each on one handle at once, from
 // `firstBase` and `secondBase` on; gives how many reads were not the caller's
 // own complete reply.
-int WrongRepliesOfTwoConcurrentReaders(ConnectionHandle* handle, int rounds, uint16_t firstBase,
-                                       uint16_t secondBase);
+int WrongRepliesOfTwoConcurrentReaders(ConnectionHandle* handle, int rounds, uint16_t firstBase, uint16_t secondBase);
 
 }  // namespace mbus_test

@@ -16,7 +16,7 @@ struct SelectionCase
     bool online;
     uint16_t modelId;
     int expectedEntry;
-    const char* titleKey; // null: the grid stays empty
+    const char* titleKey;  // null: the grid stays empty
     std::vector<const char*> groupKeys;
 };
 
@@ -26,8 +26,7 @@ void PrintTo(const SelectionCase& c, std::ostream* os)
 }
 
 class CatalogueSelection : public testing::TestWithParam<SelectionCase>
-{
-};
+{};
 
 const std::vector<const char*> kTk310Groups{"TK310_GLOBAL_TITLE", "TK310_TTL_TITLE", "TK310_CONV_TITLE",
                                             "TK310_MBUS_TITLE"};
@@ -39,7 +38,7 @@ TEST_P(CatalogueSelection, BuildsTheModelOfTheSelectorOrOfTheOnlineDevice)
     const SelectionCase& c = GetParam();
     ParameterModelWorld world;
     ASSERT_TRUE(world.loaded);
-    world.Build(1 - std::max(c.pickedEntry, 0)); // something else in the grid first
+    world.Build(1 - std::max(c.pickedEntry, 0));  // something else in the grid first
     world.link.online = c.online;
     world.link.modelId = c.modelId;
     world.Build(c.pickedEntry);
@@ -68,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SelectionCase{"OfflineTk320", 1, false, 0, 1, "TK320_TITLE", kTk320Groups},
                     SelectionCase{"OnlineTk310OverridesPickedTk320", 1, true, 27, 0, "TK310_TITLE", kTk310Groups},
                     SelectionCase{"OnlineTk320OverridesPickedTk310", 0, true, 28, 1, "TK320_TITLE", kTk320Groups},
-                    SelectionCase{"OnlineDeviceSelectsWhenNothingPicked", -1, true, 28, 1, "TK320_TITLE",
-                                  kTk320Groups},
+                    SelectionCase{"OnlineDeviceSelectsWhenNothingPicked", -1, true, 28, 1, "TK320_TITLE", kTk320Groups},
                     SelectionCase{"OfflineModelIdIgnored", 0, false, 28, 0, "TK310_TITLE", kTk310Groups},
                     SelectionCase{"NothingPickedGivesEmptyGrid", -1, false, 0, -1, nullptr, {}}),
     [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
@@ -117,66 +115,66 @@ struct GroupSpec
     std::vector<RowSpec> rows;
 };
 
-const std::vector<GroupSpec> kTk310Layout{
-    {"TK310_GLOBAL_TITLE",
-     {{"TK310_GLOBAL_MODE", Kind::List, 100},
-      {"TK310_GLOBAL_DIG_SENS", Kind::List, 101},
-      {"TK310_GLOBAL_TEMP_CORR", Kind::Decimal, 102},
-      {"TK310_GLOBAL_RELAY_CTRL", Kind::List, 103},
-      {"TK310_GLOBAL_TRESH_UP", Kind::Int, 104},
-      {"TK310_GLOBAL_TRESH_DW", Kind::Int, 105},
-      {"TK310_GLOBAL_CNTR_MODE", Kind::List, 106},
-      {"TK310_GLOBAL_BOUNCE", Kind::Int, 107},
-      {"TK310_GLOBAL_CNTR_PUL", Kind::Int, 108}}},
-    {"TK310_TTL_TITLE",
-     {{"TK310_TTL_SPEED", Kind::List, 113}, {"TK310_TTL_STOP", Kind::List, 114}, {"TK310_TTL_PARITY", Kind::List, 115}}},
-    {"TK310_CONV_TITLE",
-     {{"TK310_CONV_ENABLE", Kind::List, 130},
-      {"TK310_CONV_INP_MIN", Kind::Int, 131},
-      {"TK310_CONV_INP_MAX", Kind::Int, 132},
-      {"TK310_CONV_OUT_MIN", Kind::Int, 133},
-      {"TK310_CONV_OUT_MAX", Kind::Int, 134}}},
-    {"TK310_MBUS_TITLE",
-     {{"TK310_MBUS_MODE", Kind::List, 109},
-      {"TK310_MBUS_UID", Kind::Int, 110},
-      {"TK310_MBUS_SPEED", Kind::List, 111},
-      {"TK310_MBUS_STOP", Kind::List, 112},
-      {"TK310_MBUS_PWD", Kind::List, 116},
-      {"TK310_MBUS_PWDVL", Kind::Password, 117}}}};
+const std::vector<GroupSpec> kTk310Layout{{"TK310_GLOBAL_TITLE",
+                                           {{"TK310_GLOBAL_MODE", Kind::List, 100},
+                                            {"TK310_GLOBAL_DIG_SENS", Kind::List, 101},
+                                            {"TK310_GLOBAL_TEMP_CORR", Kind::Decimal, 102},
+                                            {"TK310_GLOBAL_RELAY_CTRL", Kind::List, 103},
+                                            {"TK310_GLOBAL_TRESH_UP", Kind::Int, 104},
+                                            {"TK310_GLOBAL_TRESH_DW", Kind::Int, 105},
+                                            {"TK310_GLOBAL_CNTR_MODE", Kind::List, 106},
+                                            {"TK310_GLOBAL_BOUNCE", Kind::Int, 107},
+                                            {"TK310_GLOBAL_CNTR_PUL", Kind::Int, 108}}},
+                                          {"TK310_TTL_TITLE",
+                                           {{"TK310_TTL_SPEED", Kind::List, 113},
+                                            {"TK310_TTL_STOP", Kind::List, 114},
+                                            {"TK310_TTL_PARITY", Kind::List, 115}}},
+                                          {"TK310_CONV_TITLE",
+                                           {{"TK310_CONV_ENABLE", Kind::List, 130},
+                                            {"TK310_CONV_INP_MIN", Kind::Int, 131},
+                                            {"TK310_CONV_INP_MAX", Kind::Int, 132},
+                                            {"TK310_CONV_OUT_MIN", Kind::Int, 133},
+                                            {"TK310_CONV_OUT_MAX", Kind::Int, 134}}},
+                                          {"TK310_MBUS_TITLE",
+                                           {{"TK310_MBUS_MODE", Kind::List, 109},
+                                            {"TK310_MBUS_UID", Kind::Int, 110},
+                                            {"TK310_MBUS_SPEED", Kind::List, 111},
+                                            {"TK310_MBUS_STOP", Kind::List, 112},
+                                            {"TK310_MBUS_PWD", Kind::List, 116},
+                                            {"TK310_MBUS_PWDVL", Kind::Password, 117}}}};
 
-const std::vector<GroupSpec> kTk320Layout{
-    {"TK320_GLOBAL_TITLE",
-     {{"TK320_GLOBAL_MODE", Kind::List, 100},
-      {"TK320_GLOBAL_DIG_SENS", Kind::List, 101},
-      {"TK320_GLOBAL_TEMP_CORR", Kind::Decimal, 102},
-      {"TK320_GLOBAL_DIG_PARAM", Kind::List, 103},
-      {"TK320_GLOBAL_TRESH_UP", Kind::Int, 104},
-      {"TK320_GLOBAL_TRESH_DW", Kind::Int, 105},
-      {"TK320_GLOBAL_CNTR_MODE", Kind::List, 106},
-      {"TK320_GLOBAL_BOUNCE", Kind::Int, 107},
-      {"TK320_GLOBAL_CNTR_PUL", Kind::Int, 108}}},
-    {"TK320_CONV_TITLE",
-     {{"TK320_CONV_ENABLE", Kind::List, 130},
-      {"TK320_CONV_INP_MIN", Kind::Int, 131},
-      {"TK320_CONV_INP_MAX", Kind::Int, 132},
-      {"TK320_CONV_OUT_MIN", Kind::Int, 133},
-      {"TK320_CONV_OUT_MAX", Kind::Int, 134}}},
-    {"TK320_OUT_TITLE",
-     {{"TK320_OUT_ENABLE", Kind::List, 150},
-      {"TK320_OUT_VAL", Kind::Int, 151},
-      {"TK320_OUT_CONV", Kind::List, 152},
-      {"TK320_OUT_CONV_INP_MIN", Kind::Int, 153},
-      {"TK320_OUT_CONV_INP_MAX", Kind::Int, 154},
-      {"TK320_OUT_CONV_OUT_MIN", Kind::Int, 155},
-      {"TK320_OUT_CONV_OUT_MAX", Kind::Int, 156}}},
-    {"TK320_MBUS_TITLE",
-     {{"TK320_MBUS_MODE", Kind::List, 109},
-      {"TK320_MBUS_UID", Kind::Int, 110},
-      {"TK320_MBUS_SPEED", Kind::List, 111},
-      {"TK320_MBUS_STOP", Kind::List, 112},
-      {"TK320_MBUS_LINE", Kind::List, 113},
-      {"TK320_MBUS_PWD", Kind::List, 116},
-      {"TK320_MBUS_PWDVL", Kind::Password, 117}}}};
+const std::vector<GroupSpec> kTk320Layout{{"TK320_GLOBAL_TITLE",
+                                           {{"TK320_GLOBAL_MODE", Kind::List, 100},
+                                            {"TK320_GLOBAL_DIG_SENS", Kind::List, 101},
+                                            {"TK320_GLOBAL_TEMP_CORR", Kind::Decimal, 102},
+                                            {"TK320_GLOBAL_DIG_PARAM", Kind::List, 103},
+                                            {"TK320_GLOBAL_TRESH_UP", Kind::Int, 104},
+                                            {"TK320_GLOBAL_TRESH_DW", Kind::Int, 105},
+                                            {"TK320_GLOBAL_CNTR_MODE", Kind::List, 106},
+                                            {"TK320_GLOBAL_BOUNCE", Kind::Int, 107},
+                                            {"TK320_GLOBAL_CNTR_PUL", Kind::Int, 108}}},
+                                          {"TK320_CONV_TITLE",
+                                           {{"TK320_CONV_ENABLE", Kind::List, 130},
+                                            {"TK320_CONV_INP_MIN", Kind::Int, 131},
+                                            {"TK320_CONV_INP_MAX", Kind::Int, 132},
+                                            {"TK320_CONV_OUT_MIN", Kind::Int, 133},
+                                            {"TK320_CONV_OUT_MAX", Kind::Int, 134}}},
+                                          {"TK320_OUT_TITLE",
+                                           {{"TK320_OUT_ENABLE", Kind::List, 150},
+                                            {"TK320_OUT_VAL", Kind::Int, 151},
+                                            {"TK320_OUT_CONV", Kind::List, 152},
+                                            {"TK320_OUT_CONV_INP_MIN", Kind::Int, 153},
+                                            {"TK320_OUT_CONV_INP_MAX", Kind::Int, 154},
+                                            {"TK320_OUT_CONV_OUT_MIN", Kind::Int, 155},
+                                            {"TK320_OUT_CONV_OUT_MAX", Kind::Int, 156}}},
+                                          {"TK320_MBUS_TITLE",
+                                           {{"TK320_MBUS_MODE", Kind::List, 109},
+                                            {"TK320_MBUS_UID", Kind::Int, 110},
+                                            {"TK320_MBUS_SPEED", Kind::List, 111},
+                                            {"TK320_MBUS_STOP", Kind::List, 112},
+                                            {"TK320_MBUS_LINE", Kind::List, 113},
+                                            {"TK320_MBUS_PWD", Kind::List, 116},
+                                            {"TK320_MBUS_PWDVL", Kind::Password, 117}}}};
 
 Kind KindOf(const CParameterItem& row)
 {
@@ -225,7 +223,7 @@ struct LimitCase
     int entry;
     const char* groupKey;
     const char* keyStem;
-    int32_t min; // as held by the row (decimal rows scaled)
+    int32_t min;  // as held by the row (decimal rows scaled)
     int32_t max;
 };
 
@@ -235,8 +233,7 @@ void PrintTo(const LimitCase& c, std::ostream* os)
 }
 
 class CatalogueLimits : public testing::TestWithParam<LimitCase>
-{
-};
+{};
 
 TEST_P(CatalogueLimits, AcceptExactlyTheTabledRange)
 {
@@ -251,36 +248,34 @@ TEST_P(CatalogueLimits, AcceptExactlyTheTabledRange)
     EXPECT_FALSE(row->SetValue(CParameterValue::FromInt(c.max + 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tk310, CatalogueLimits,
-    testing::Values(LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TEMP_CORR", -99, 99},
-                    LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TRESH_UP", -500, 2500},
-                    LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TRESH_DW", -500, 2500},
-                    LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE", 1, 250},
-                    LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_CNTR_PUL", 1, 65534},
-                    LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_INP_MIN", 0, 2000},
-                    LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_INP_MAX", 0, 2000},
-                    LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_OUT_MIN", -32767, 32767},
-                    LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_OUT_MAX", -32767, 32767},
-                    LimitCase{0, "TK310_MBUS_TITLE", "TK310_MBUS_UID", 1, 127}));
+INSTANTIATE_TEST_SUITE_P(Tk310, CatalogueLimits,
+                         testing::Values(LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TEMP_CORR", -99, 99},
+                                         LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TRESH_UP", -500, 2500},
+                                         LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TRESH_DW", -500, 2500},
+                                         LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE", 1, 250},
+                                         LimitCase{0, "TK310_GLOBAL_TITLE", "TK310_GLOBAL_CNTR_PUL", 1, 65534},
+                                         LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_INP_MIN", 0, 2000},
+                                         LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_INP_MAX", 0, 2000},
+                                         LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_OUT_MIN", -32767, 32767},
+                                         LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_OUT_MAX", -32767, 32767},
+                                         LimitCase{0, "TK310_MBUS_TITLE", "TK310_MBUS_UID", 1, 127}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Tk320, CatalogueLimits,
-    testing::Values(LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_TEMP_CORR", -99, 99},
-                    LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_TRESH_UP", -32767, 32767},
-                    LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_TRESH_DW", -32767, 32767},
-                    LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_BOUNCE", 1, 250},
-                    LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_CNTR_PUL", 1, 65534},
-                    LimitCase{1, "TK320_CONV_TITLE", "TK320_CONV_INP_MIN", 0, 2000},
-                    LimitCase{1, "TK320_CONV_TITLE", "TK320_CONV_INP_MAX", 0, 2000},
-                    LimitCase{1, "TK320_CONV_TITLE", "TK320_CONV_OUT_MIN", -32767, 32767},
-                    LimitCase{1, "TK320_CONV_TITLE", "TK320_CONV_OUT_MAX", -32767, 32767},
-                    LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_VAL", -500, 2500},
-                    LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_INP_MIN", -500, 2500},
-                    LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_INP_MAX", -500, 2500},
-                    LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_OUT_MIN", 0, 2000},
-                    LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_OUT_MAX", 0, 2000},
-                    LimitCase{1, "TK320_MBUS_TITLE", "TK320_MBUS_UID", 1, 127}));
+INSTANTIATE_TEST_SUITE_P(Tk320, CatalogueLimits,
+                         testing::Values(LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_TEMP_CORR", -99, 99},
+                                         LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_TRESH_UP", -32767, 32767},
+                                         LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_TRESH_DW", -32767, 32767},
+                                         LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_BOUNCE", 1, 250},
+                                         LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_CNTR_PUL", 1, 65534},
+                                         LimitCase{1, "TK320_CONV_TITLE", "TK320_CONV_INP_MIN", 0, 2000},
+                                         LimitCase{1, "TK320_CONV_TITLE", "TK320_CONV_INP_MAX", 0, 2000},
+                                         LimitCase{1, "TK320_CONV_TITLE", "TK320_CONV_OUT_MIN", -32767, 32767},
+                                         LimitCase{1, "TK320_CONV_TITLE", "TK320_CONV_OUT_MAX", -32767, 32767},
+                                         LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_VAL", -500, 2500},
+                                         LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_INP_MIN", -500, 2500},
+                                         LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_INP_MAX", -500, 2500},
+                                         LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_OUT_MIN", 0, 2000},
+                                         LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_OUT_MAX", 0, 2000},
+                                         LimitCase{1, "TK320_MBUS_TITLE", "TK320_MBUS_UID", 1, 127}));
 
 TEST(CatalogueBuild, TemperatureCorrectionShowsOneDecimal)
 {
@@ -315,8 +310,7 @@ TEST(CatalogueBuild, PasswordRowStartsWithFactoryPasswordAndKeepsEightCharacters
 // supply every text, offer each list row's initial value and keep the names
 // the rules look rows up by distinct.
 class ShippedLanguage : public testing::TestWithParam<const char*>
-{
-};
+{};
 
 TEST_P(ShippedLanguage, SuppliesEveryTextOfBothCatalogues)
 {
@@ -348,4 +342,4 @@ INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguage, testing::Values("english.lng", 
                              return std::string(info.param).substr(0, std::string(info.param).find('.'));
                          });
 
-} // namespace
+}  // namespace

@@ -25,7 +25,9 @@ class MainWindowStandIn : public ModelSelector, public ParameterTransferWindow
 {
 public:
     explicit MainWindowStandIn(OnlineLink& online)
-        : online_(online), status_(online.link), rules_(grid, language_, *this),
+        : online_(online),
+          status_(online.link),
+          rules_(grid, language_, *this),
           builder_(grid, language_, *this, status_, rules_)
     {
         language_.Load(QStringLiteral(CPL_ENGLISH_LANGUAGE_FILE));
@@ -43,8 +45,8 @@ public:
         ++runs;
         builtOn = std::this_thread::get_id();
         builder_.BuildParameterCatalogue();
-        ParameterTransferContext context{grid.groups, *this, online_.link, online_.settings,
-                                         language_,   online_.messages, *this};
+        ParameterTransferContext context{grid.groups,      *this, online_.link, online_.settings, language_,
+                                         online_.messages, *this};
         ParameterReader(context).ReadParametersFromDevice(1);
     }
 
@@ -66,8 +68,8 @@ private:
 struct ModelCase
 {
     uint16_t model;
-    int pickedEntry;   // what the user had chosen before connecting
-    int deviceEntry;   // the entry of the device's model
+    int pickedEntry;  // what the user had chosen before connecting
+    int deviceEntry;  // the entry of the device's model
     const char* title;
     const char* groupKey;
     const char* rowKey;
@@ -75,8 +77,7 @@ struct ModelCase
 };
 
 class ConnectAndRead : public testing::TestWithParam<ModelCase>
-{
-};
+{};
 
 TEST_P(ConnectAndRead, DevicesModelDecidesTheCatalogueAndItsValuesAreReadUnchanged)
 {

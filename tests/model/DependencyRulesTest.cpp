@@ -62,8 +62,7 @@ std::map<QString, std::set<size_t>> Expected(const ParameterModelWorld& world, c
 }
 
 class DependencyRules : public testing::TestWithParam<RulesCase>
-{
-};
+{};
 
 TEST_P(DependencyRules, DisableExactlyTheRowsThatDoNotApply)
 {
@@ -105,33 +104,55 @@ INSTANTIATE_TEST_SUITE_P(
     Tk310, DependencyRules,
     testing::Values(
         RulesCase{"InitialValues", 0, {}, {{g310, {1, 2, 4, 5}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode1", 0, {{g310, mode310, 1}},
-                  {{g310, {1, 2, 4, 5, 8}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode2ConversionOff", 0, {{g310, mode310, 2}},
+        RulesCase{
+            "Mode1", 0, {{g310, mode310, 1}}, {{g310, {1, 2, 4, 5, 8}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
+        RulesCase{"Mode2ConversionOff",
+                  0,
+                  {{g310, mode310, 2}},
                   {{g310, {1, 2, 6, 7, 8}}, {t310, allTtl}, {c310, convLimits}, {m310, {5}}}},
-        RulesCase{"Mode3ConversionOn", 0, {{g310, mode310, 3}, {c310, conv310, 1}},
+        RulesCase{"Mode3ConversionOn",
+                  0,
+                  {{g310, mode310, 3}, {c310, conv310, 1}},
                   {{g310, {1, 2, 6, 7, 8}}, {t310, allTtl}, {m310, {5}}}},
-        RulesCase{"Mode0ConversionOn", 0, {{c310, conv310, 1}},
+        RulesCase{"Mode0ConversionOn",
+                  0,
+                  {{c310, conv310, 1}},
                   {{g310, {1, 2, 4, 5}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode1ConversionOn", 0, {{g310, mode310, 1}, {c310, conv310, 1}},
+        RulesCase{"Mode1ConversionOn",
+                  0,
+                  {{g310, mode310, 1}, {c310, conv310, 1}},
                   {{g310, {1, 2, 4, 5, 8}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode4", 0, {{g310, mode310, 4}, {c310, conv310, 1}},
+        RulesCase{"Mode4",
+                  0,
+                  {{g310, mode310, 4}, {c310, conv310, 1}},
                   {{g310, {1, 6, 7, 8}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode5", 0, {{g310, mode310, 5}, {c310, conv310, 1}},
+        RulesCase{"Mode5",
+                  0,
+                  {{g310, mode310, 5}, {c310, conv310, 1}},
                   {{g310, {1, 6, 7, 8}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode6", 0, {{g310, mode310, 6}},
-                  {{g310, {1, 6, 7, 8}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode7ConversionOff", 0, {{g310, mode310, 7}},
+        RulesCase{
+            "Mode6", 0, {{g310, mode310, 6}}, {{g310, {1, 6, 7, 8}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
+        RulesCase{"Mode7ConversionOff",
+                  0,
+                  {{g310, mode310, 7}},
                   {{g310, {1, 2, 4, 5, 6, 7, 8}}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode8ConversionOn", 0, {{g310, mode310, 8}, {c310, conv310, 1}},
+        RulesCase{"Mode8ConversionOn",
+                  0,
+                  {{g310, mode310, 8}, {c310, conv310, 1}},
                   {{g310, {6, 7, 8}}, {t310, allTtl}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode7ConversionOn", 0, {{g310, mode310, 7}, {c310, conv310, 1}},
+        RulesCase{"Mode7ConversionOn",
+                  0,
+                  {{g310, mode310, 7}, {c310, conv310, 1}},
                   {{g310, {1, 2, 4, 5, 6, 7, 8}}, {c310, allConv}, {m310, {5}}}},
-        RulesCase{"Mode8PasswordOn", 0, {{g310, mode310, 8}, {m310, "TK310_MBUS_PWD", 1}},
+        RulesCase{"Mode8PasswordOn",
+                  0,
+                  {{g310, mode310, 8}, {m310, "TK310_MBUS_PWD", 1}},
                   {{g310, {6, 7, 8}}, {t310, allTtl}, {c310, allConv}}},
         RulesCase{"Mode9OutsideTheList", 0, {{g310, mode310, 9, true}}, {{c310, convLimits}, {m310, {5}}}},
         RulesCase{"NegativeModeOutsideTheList", 0, {{g310, mode310, -1, true}, {c310, conv310, 1}}, {{m310, {5}}}},
-        RulesCase{"PasswordProtectionSwitchedOn", 0, {{m310, "TK310_MBUS_PWD", 1}},
+        RulesCase{"PasswordProtectionSwitchedOn",
+                  0,
+                  {{m310, "TK310_MBUS_PWD", 1}},
                   {{g310, {1, 2, 4, 5}}, {t310, allTtl}, {c310, allConv}}}),
     [](const testing::TestParamInfo<RulesCase>& info) { return std::string(info.param.name); });
 
@@ -148,53 +169,99 @@ const std::set<size_t> outAllButSwitch{1, 2, 3, 4, 5, 6};
 
 INSTANTIATE_TEST_SUITE_P(
     Tk320, DependencyRules,
-    testing::Values(
-        RulesCase{"InitialValuesMode1", 1, {}, {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode1ConversionOn", 1, {{c320, conv320, 1}},
-                  {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode0", 1, {{g320, mode320, 0}},
-                  {{g320, {1, 2, 3, 4, 5}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode2ConversionOff", 1, {{g320, mode320, 2}},
-                  {{g320, {1, 2, 3, 6, 7, 8}}, {c320, convLimits}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode3ConversionOn", 1, {{g320, mode320, 3}, {c320, conv320, 1}},
-                  {{g320, {1, 2, 3, 6, 7, 8}}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode4", 1, {{g320, mode320, 4}},
-                  {{g320, {1, 3, 6, 7, 8}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode5", 1, {{g320, mode320, 5}, {c320, conv320, 1}},
-                  {{g320, {1, 3, 6, 7, 8}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode6", 1, {{g320, mode320, 6}, {c320, conv320, 1}},
-                  {{g320, {1, 3, 6, 7, 8}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode8", 1, {{g320, mode320, 8}, {c320, conv320, 1}},
-                  {{g320, {6, 7, 8}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode11", 1, {{g320, mode320, 11}},
-                  {{g320, {1, 2, 3}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode12", 1, {{g320, mode320, 12}, {c320, conv320, 1}},
-                  {{g320, {1, 2, 3}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode7OutsideTheList", 1, {{g320, mode320, 7, true}},
-                  {{c320, convLimits}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"Mode10OutsideTheList", 1, {{g320, mode320, 10, true}, {c320, conv320, 1}},
-                  {{o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"OutputVoltageAutomatic", 1, {{o320, out320, 1}},
-                  {{g320, allButMode}, {c320, allConv}, {o320, {1, 2}}, {m320, {6}}}},
-        RulesCase{"OutputAutomatic", 1, {{o320, out320, 2}},
-                  {{g320, allButMode}, {c320, allConv}, {o320, {1, 2}}, {m320, {6}}}},
-        // Output conversion is left on from before; automatic output ignores it.
-        RulesCase{"OutputAutomaticConversionOn", 1, {{o320, outConv320, 1}, {o320, out320, 1}},
-                  {{g320, allButMode}, {c320, allConv}, {o320, {1, 2}}, {m320, {6}}}},
-        RulesCase{"OutputCurrentManualConversionOff", 1, {{o320, out320, 4}},
-                  {{g320, allButMode}, {c320, allConv}, {o320, {3, 4, 5, 6}}, {m320, {6}}}},
-        RulesCase{"OutputCurrentManualConversionOn", 1, {{o320, out320, 4}, {o320, outConv320, 1}},
-                  {{g320, allButMode}, {c320, allConv}, {m320, {6}}}},
-        RulesCase{"OutputOffConversionOn", 1, {{o320, outConv320, 1}},
-                  {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
-        RulesCase{"OutputSwitchOutsideTheList", 1, {{o320, out320, 5, true}},
-                  {{g320, allButMode}, {c320, allConv}, {m320, {6}}}},
-        RulesCase{"OutputManualConversionOff", 1, {{o320, out320, 3}, {o320, outConv320, 0}},
-                  {{g320, allButMode}, {c320, allConv}, {o320, {3, 4, 5, 6}}, {m320, {6}}}},
-        RulesCase{"OutputManualConversionOn", 1, {{o320, out320, 3}, {o320, outConv320, 1}},
-                  {{g320, allButMode}, {c320, allConv}, {m320, {6}}}},
-        RulesCase{"PasswordProtectionSwitchedOn", 1, {{m320, "TK320_MBUS_PWD", 1}},
-                  {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}}}),
+    testing::Values(RulesCase{"InitialValuesMode1",
+                              1,
+                              {},
+                              {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode1ConversionOn",
+                              1,
+                              {{c320, conv320, 1}},
+                              {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode0",
+                              1,
+                              {{g320, mode320, 0}},
+                              {{g320, {1, 2, 3, 4, 5}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode2ConversionOff",
+                              1,
+                              {{g320, mode320, 2}},
+                              {{g320, {1, 2, 3, 6, 7, 8}}, {c320, convLimits}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode3ConversionOn",
+                              1,
+                              {{g320, mode320, 3}, {c320, conv320, 1}},
+                              {{g320, {1, 2, 3, 6, 7, 8}}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode4",
+                              1,
+                              {{g320, mode320, 4}},
+                              {{g320, {1, 3, 6, 7, 8}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode5",
+                              1,
+                              {{g320, mode320, 5}, {c320, conv320, 1}},
+                              {{g320, {1, 3, 6, 7, 8}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode6",
+                              1,
+                              {{g320, mode320, 6}, {c320, conv320, 1}},
+                              {{g320, {1, 3, 6, 7, 8}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode8",
+                              1,
+                              {{g320, mode320, 8}, {c320, conv320, 1}},
+                              {{g320, {6, 7, 8}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode11",
+                              1,
+                              {{g320, mode320, 11}},
+                              {{g320, {1, 2, 3}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode12",
+                              1,
+                              {{g320, mode320, 12}, {c320, conv320, 1}},
+                              {{g320, {1, 2, 3}}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode7OutsideTheList",
+                              1,
+                              {{g320, mode320, 7, true}},
+                              {{c320, convLimits}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"Mode10OutsideTheList",
+                              1,
+                              {{g320, mode320, 10, true}, {c320, conv320, 1}},
+                              {{o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"OutputVoltageAutomatic",
+                              1,
+                              {{o320, out320, 1}},
+                              {{g320, allButMode}, {c320, allConv}, {o320, {1, 2}}, {m320, {6}}}},
+                    RulesCase{"OutputAutomatic",
+                              1,
+                              {{o320, out320, 2}},
+                              {{g320, allButMode}, {c320, allConv}, {o320, {1, 2}}, {m320, {6}}}},
+                    // Output conversion is left on from before; automatic output ignores it.
+                    RulesCase{"OutputAutomaticConversionOn",
+                              1,
+                              {{o320, outConv320, 1}, {o320, out320, 1}},
+                              {{g320, allButMode}, {c320, allConv}, {o320, {1, 2}}, {m320, {6}}}},
+                    RulesCase{"OutputCurrentManualConversionOff",
+                              1,
+                              {{o320, out320, 4}},
+                              {{g320, allButMode}, {c320, allConv}, {o320, {3, 4, 5, 6}}, {m320, {6}}}},
+                    RulesCase{"OutputCurrentManualConversionOn",
+                              1,
+                              {{o320, out320, 4}, {o320, outConv320, 1}},
+                              {{g320, allButMode}, {c320, allConv}, {m320, {6}}}},
+                    RulesCase{"OutputOffConversionOn",
+                              1,
+                              {{o320, outConv320, 1}},
+                              {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}, {m320, {6}}}},
+                    RulesCase{"OutputSwitchOutsideTheList",
+                              1,
+                              {{o320, out320, 5, true}},
+                              {{g320, allButMode}, {c320, allConv}, {m320, {6}}}},
+                    RulesCase{"OutputManualConversionOff",
+                              1,
+                              {{o320, out320, 3}, {o320, outConv320, 0}},
+                              {{g320, allButMode}, {c320, allConv}, {o320, {3, 4, 5, 6}}, {m320, {6}}}},
+                    RulesCase{"OutputManualConversionOn",
+                              1,
+                              {{o320, out320, 3}, {o320, outConv320, 1}},
+                              {{g320, allButMode}, {c320, allConv}, {m320, {6}}}},
+                    RulesCase{"PasswordProtectionSwitchedOn",
+                              1,
+                              {{m320, "TK320_MBUS_PWD", 1}},
+                              {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}}}),
     [](const testing::TestParamInfo<RulesCase>& info) { return std::string(info.param.name); });
 
 TEST(DependencyRulesWithoutModel, LeaveEveryFlagAsItWas)
@@ -208,7 +275,7 @@ TEST(DependencyRulesWithoutModel, LeaveEveryFlagAsItWas)
     EXPECT_EQ(DisabledRows(world.grid), before);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -218,13 +285,13 @@ TEST(DependencyRulesThroughTheGrid, PasswordRowOpensAsSoonAsProtectionIsSwitched
 {
     ParameterModelWorld world;
     QObject::connect(&world.grid, &CParameterCtrl::parameterChanged, [&world] { world.model.OnParameterChanged(); });
-    world.grid.resize(640, 900); // every row visible
+    world.grid.resize(640, 900);  // every row visible
     world.grid.show();
     world.Build(0);
     CParameterItem* protection = world.Row(m310, "TK310_MBUS_PWD");
     CParameterItem* password = world.Row(m310, "TK310_MBUS_PWDVL");
     ASSERT_TRUE(password->flags & CParameterItem::ROW_DISABLED);
-    world.grid.grab(); // paints, which places the rows
+    world.grid.grab();  // paints, which places the rows
 
     QTest::mouseClick(&world.grid, Qt::LeftButton, {},
                       QPoint(protection->rect.left + CParameterCtrl::nameWidth + 20, protection->rect.top + 5));
@@ -237,4 +304,4 @@ TEST(DependencyRulesThroughTheGrid, PasswordRowOpensAsSoonAsProtectionIsSwitched
     EXPECT_EQ(world.grid.EditorWidget(), nullptr);
 }
 
-} // namespace
+}  // namespace

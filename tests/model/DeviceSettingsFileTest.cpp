@@ -14,18 +14,18 @@ namespace {
 
 using Entries = std::vector<std::pair<QByteArray, QByteArray>>;
 
-const Entries kTk310Settings{
-    {"100:0", "0"},    {"101:0", "0"}, {"102:0", "0"},    {"103:0", "0"}, {"104:0", "25"}, {"105:0", "0"},
-    {"106:0", "0"},    {"107:0", "100"}, {"108:0", "8000"}, {"113:0", "3"}, {"114:0", "0"}, {"115:0", "0"},
-    {"130:0", "0"},    {"131:0", "0"}, {"132:0", "1000"}, {"133:0", "0"}, {"134:0", "1000"}, {"109:0", "0"},
-    {"110:0", "1"},    {"111:0", "3"}, {"112:0", "0"},    {"116:0", "0"}, {"117:2", "zetra"}};
+const Entries kTk310Settings{{"100:0", "0"}, {"101:0", "0"},    {"102:0", "0"},    {"103:0", "0"},    {"104:0", "25"},
+                             {"105:0", "0"}, {"106:0", "0"},    {"107:0", "100"},  {"108:0", "8000"}, {"113:0", "3"},
+                             {"114:0", "0"}, {"115:0", "0"},    {"130:0", "0"},    {"131:0", "0"},    {"132:0", "1000"},
+                             {"133:0", "0"}, {"134:0", "1000"}, {"109:0", "0"},    {"110:0", "1"},    {"111:0", "3"},
+                             {"112:0", "0"}, {"116:0", "0"},    {"117:2", "zetra"}};
 
 const Entries kTk320Settings{
-    {"100:0", "1"},   {"101:0", "0"},   {"102:0", "0"},   {"103:0", "0"},   {"104:0", "250"},  {"105:0", "0"},
-    {"106:0", "0"},   {"107:0", "10"},  {"108:0", "8000"}, {"130:0", "0"},  {"131:0", "0"},    {"132:0", "1000"},
-    {"133:0", "0"},   {"134:0", "1000"}, {"150:0", "0"},  {"151:0", "0"},   {"152:0", "0"},    {"153:0", "0"},
-    {"154:0", "1000"}, {"155:0", "0"},  {"156:0", "1000"}, {"109:0", "0"},  {"110:0", "1"},    {"111:0", "3"},
-    {"112:0", "0"},   {"113:0", "0"},   {"116:0", "0"},   {"117:2", "zetra"}};
+    {"100:0", "1"},    {"101:0", "0"},    {"102:0", "0"},    {"103:0", "0"},    {"104:0", "250"}, {"105:0", "0"},
+    {"106:0", "0"},    {"107:0", "10"},   {"108:0", "8000"}, {"130:0", "0"},    {"131:0", "0"},   {"132:0", "1000"},
+    {"133:0", "0"},    {"134:0", "1000"}, {"150:0", "0"},    {"151:0", "0"},    {"152:0", "0"},   {"153:0", "0"},
+    {"154:0", "1000"}, {"155:0", "0"},    {"156:0", "1000"}, {"109:0", "0"},    {"110:0", "1"},   {"111:0", "3"},
+    {"112:0", "0"},    {"113:0", "0"},    {"116:0", "0"},    {"117:2", "zetra"}};
 
 QString RowName(const ParameterModelWorld& world, const char* keyStem)
 {
@@ -59,8 +59,7 @@ void PrintTo(const LayoutCase& c, std::ostream* os)
 }
 
 class SavedLayout : public DeviceSettingsFileTest, public testing::WithParamInterface<LayoutCase>
-{
-};
+{};
 
 TEST_P(SavedLayout, ListsInformationThenEveryRegisterRowInCatalogueOrder)
 {
@@ -69,22 +68,25 @@ TEST_P(SavedLayout, ListsInformationThenEveryRegisterRowInCatalogueOrder)
     ASSERT_TRUE(world.loaded);
     world.Build(c.entry);
     world.chooser.path = Path("saved.TK310");
-    WriteRaw(world.chooser.path, "[OLD]\nstale=1\n"); // overwritten, not merged
+    WriteRaw(world.chooser.path, "[OLD]\nstale=1\n");  // overwritten, not merged
 
     world.model.SaveSettingsToFile();
 
-    QByteArrayList expected{"[INFORMATION]", "AppVersion=1.0.4", "Timestamp=2026/03/07  09:05:03",
+    QByteArrayList expected{"[INFORMATION]",
+                            "AppVersion=1.0.4",
+                            "Timestamp=2026/03/07  09:05:03",
                             QByteArray("DeviceID=") + c.deviceId,
-                            "DeviceName=" + world.Text(c.titleKey).toUtf8(), "CheckSumm=0x00000000", "[SETTINGS]"};
+                            "DeviceName=" + world.Text(c.titleKey).toUtf8(),
+                            "CheckSumm=0x00000000",
+                            "[SETTINGS]"};
     for (const auto& [key, value] : *c.settings)
         expected.append(key + "=" + value);
-    expected.append(""); // after the last line break
+    expected.append("");  // after the last line break
     EXPECT_EQ(ReadAll(world.chooser.path).split('\n'), QByteArray(expected.join("\r\n")).split('\n'));
     EXPECT_TRUE(world.messages.Entries().empty());
     EXPECT_EQ(world.chooser.saveDialogs, 1);
     EXPECT_EQ(world.chooser.lastSuffix, "TK310");
-    EXPECT_EQ(world.chooser.lastFilter,
-              world.Text(c.entry == 0 ? "MAIN_FILE_FILTER_TK310" : "MAIN_FILE_FILTER_TK320"));
+    EXPECT_EQ(world.chooser.lastFilter, world.Text(c.entry == 0 ? "MAIN_FILE_FILTER_TK310" : "MAIN_FILE_FILTER_TK320"));
     EXPECT_TRUE(world.grid.isEnabled());
 }
 
@@ -134,7 +136,7 @@ struct SaveFailureCase
 {
     const char* name;
     const char* fileName;
-    const char* folderInTheWay; // made before saving; none when null
+    const char* folderInTheWay;  // made before saving; none when null
     const char* messageKey;
     bool messageTakesPath;
     UserMessages::Icon icon;
@@ -146,8 +148,7 @@ void PrintTo(const SaveFailureCase& c, std::ostream* os)
 }
 
 class SaveFailure : public DeviceSettingsFileTest, public testing::WithParamInterface<SaveFailureCase>
-{
-};
+{};
 
 TEST_P(SaveFailure, IsReportedAndKeepsTheRowsChanged)
 {
@@ -262,7 +263,7 @@ TEST_F(DeviceSettingsFileTest, NegativeDecimalRoundTripsAndLoadsWithoutApplyingR
     world.model.SaveSettingsToFile();
     EXPECT_TRUE(ReadAll(world.chooser.path).contains("\r\n102:0=-99\r\n"));
 
-    world.Build(0); // initial values, mode 0 and its disabled rows
+    world.Build(0);  // initial values, mode 0 and its disabled rows
     CParameterItem* ttlSpeed = world.Row("TK310_TTL_TITLE", "TK310_TTL_SPEED");
     ASSERT_TRUE(ttlSpeed->flags & CParameterItem::ROW_DISABLED);
     world.model.LoadSettingsFromFile();
@@ -285,7 +286,8 @@ TEST_F(DeviceSettingsFileTest, SummaryShowsTheInformationAndNoLeavesRowsAlone)
     world.Build(0);
     world.chooser.path = Path("a.TK310");
     WriteRaw(world.chooser.path, "[information]\r\ndeviceid = 28 \r\nAppVersion=9.9\r\n"
-                                 "Timestamp=" + QByteArray(200, 't') + "\r\n[SETTINGS]\r\n107:0=5\r\n");
+                                 "Timestamp=" +
+                                     QByteArray(200, 't') + "\r\n[SETTINGS]\r\n107:0=5\r\n");
     world.question.answer = false;
 
     world.model.LoadSettingsFromFile();
@@ -331,12 +333,12 @@ TEST_F(DeviceSettingsFileTest, Tk320FileLoadsIntoTk310GridByRegister)
 struct HandWrittenCase
 {
     const char* name;
-    QByteArray beforeSettings; // after the information section
+    QByteArray beforeSettings;  // after the information section
     QByteArray sectionLine;
-    QByteArray pad;     // around keys and values
+    QByteArray pad;  // around keys and values
     QByteArray lineEnd;
-    QByteArrayList leadingLines; // first lines of the settings section
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> overrides; // none: entry left out
+    QByteArrayList leadingLines;                                              // first lines of the settings section
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> overrides;  // none: entry left out
     std::vector<std::pair<const char*, CParameterValue>> expectedValues;
     std::function<std::vector<QString>(const ParameterModelWorld&)> expectedMessages;
 };
@@ -382,8 +384,7 @@ std::vector<QString> NoMessages(const ParameterModelWorld&)
 }
 
 class HandWrittenFile : public DeviceSettingsFileTest, public testing::WithParamInterface<HandWrittenCase>
-{
-};
+{};
 
 TEST_P(HandWrittenFile, LoadsWithoutHarm)
 {
@@ -419,49 +420,120 @@ CParameterValue Text(const char* text)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandWrittenFile,
     testing::Values(
-        HandWrittenCase{"MixedCaseSectionSpacesAroundEquals", "", "[ sEtTiNgS ]", "  ", "\n", {},
-                        {{"104:0", "123"}}, {{"TK310_GLOBAL_TRESH_UP", Int(123)}}, NoMessages},
-        HandWrittenCase{"ByteOrderMarkAndCrLf", "", "\xEF\xBB\xBF[SETTINGS]", "", "\r\n", {}, {{"105:0", "-7"}},
-                        {{"TK310_GLOBAL_TRESH_DW", Int(-7)}}, NoMessages},
-        HandWrittenCase{"FirstOfDuplicateKeysWins", "", "[SETTINGS]", "", "\r\n", {"104:0=300", "107:0=9"}, {},
-                        {{"TK310_GLOBAL_TRESH_UP", Int(300)}, {"TK310_GLOBAL_BOUNCE", Int(9)}}, NoMessages},
-        HandWrittenCase{"JunkLinesIgnored", "junk\r\n[\r\n[]\r\n=\r\n\x01\x02\xFF\r\n", "[SETTINGS]", "", "\r\n",
-                        {"garbage", ";104:0=999", "117:2", "[unclosed", "=5"}, {{"104:0", "42"}},
-                        {{"TK310_GLOBAL_TRESH_UP", Int(42)}, {"TK310_MBUS_PWDVL", Text("zetra")}}, NoMessages},
-        HandWrittenCase{"TrailingTextAfterNumbers", "", "[SETTINGS]", "", "\n", {}, {{"104:0", "12abc"}, {"110:0", "+5"}},
-                        {{"TK310_GLOBAL_TRESH_UP", Int(12)}, {"TK310_MBUS_UID", Int(5)}}, NoMessages},
-        HandWrittenCase{"ListValueNotOfferedKeepsRow", "", "[SETTINGS]", "", "\n", {}, {{"100:0", "42"}},
-                        {{"TK310_GLOBAL_MODE", Int(0)}}, NoMessages},
-        HandWrittenCase{"PasswordFilteredLikeATypedOne", "", "[SETTINGS]", "", "\n", {}, {{"117:2", "ab-c\xE9" "9"}},
-                        {{"TK310_MBUS_PWDVL", Text("abc9")}}, NoMessages},
-        HandWrittenCase{"EmptyValuesLoadAsZero", "", "[SETTINGS]", "", "\r\n", {}, {{"104:0", ""}, {"107:0", ""}},
+        HandWrittenCase{"MixedCaseSectionSpacesAroundEquals",
+                        "",
+                        "[ sEtTiNgS ]",
+                        "  ",
+                        "\n",
+                        {},
+                        {{"104:0", "123"}},
+                        {{"TK310_GLOBAL_TRESH_UP", Int(123)}},
+                        NoMessages},
+        HandWrittenCase{"ByteOrderMarkAndCrLf",
+                        "",
+                        "\xEF\xBB\xBF[SETTINGS]",
+                        "",
+                        "\r\n",
+                        {},
+                        {{"105:0", "-7"}},
+                        {{"TK310_GLOBAL_TRESH_DW", Int(-7)}},
+                        NoMessages},
+        HandWrittenCase{"FirstOfDuplicateKeysWins",
+                        "",
+                        "[SETTINGS]",
+                        "",
+                        "\r\n",
+                        {"104:0=300", "107:0=9"},
+                        {},
+                        {{"TK310_GLOBAL_TRESH_UP", Int(300)}, {"TK310_GLOBAL_BOUNCE", Int(9)}},
+                        NoMessages},
+        HandWrittenCase{"JunkLinesIgnored",
+                        "junk\r\n[\r\n[]\r\n=\r\n\x01\x02\xFF\r\n",
+                        "[SETTINGS]",
+                        "",
+                        "\r\n",
+                        {"garbage", ";104:0=999", "117:2", "[unclosed", "=5"},
+                        {{"104:0", "42"}},
+                        {{"TK310_GLOBAL_TRESH_UP", Int(42)}, {"TK310_MBUS_PWDVL", Text("zetra")}},
+                        NoMessages},
+        HandWrittenCase{"TrailingTextAfterNumbers",
+                        "",
+                        "[SETTINGS]",
+                        "",
+                        "\n",
+                        {},
+                        {{"104:0", "12abc"}, {"110:0", "+5"}},
+                        {{"TK310_GLOBAL_TRESH_UP", Int(12)}, {"TK310_MBUS_UID", Int(5)}},
+                        NoMessages},
+        HandWrittenCase{"ListValueNotOfferedKeepsRow",
+                        "",
+                        "[SETTINGS]",
+                        "",
+                        "\n",
+                        {},
+                        {{"100:0", "42"}},
+                        {{"TK310_GLOBAL_MODE", Int(0)}},
+                        NoMessages},
+        HandWrittenCase{"PasswordFilteredLikeATypedOne",
+                        "",
+                        "[SETTINGS]",
+                        "",
+                        "\n",
+                        {},
+                        {{"117:2", "ab-c\xE9"
+                                   "9"}},
+                        {{"TK310_MBUS_PWDVL", Text("abc9")}},
+                        NoMessages},
+        HandWrittenCase{"EmptyValuesLoadAsZero",
+                        "",
+                        "[SETTINGS]",
+                        "",
+                        "\r\n",
+                        {},
+                        {{"104:0", ""}, {"107:0", ""}},
                         {{"TK310_GLOBAL_TRESH_UP", Int(0)}, {"TK310_GLOBAL_BOUNCE", Int(100)}},
                         [](const ParameterModelWorld& w) -> std::vector<QString> {
-                            return {FormatText(w.Text("MSG_VALUE_INT_ERROR_SKIP"), 0,
-                                               RowName(w, "TK310_GLOBAL_BOUNCE"))};
+                            return {
+                                FormatText(w.Text("MSG_VALUE_INT_ERROR_SKIP"), 0, RowName(w, "TK310_GLOBAL_BOUNCE"))};
                         }},
-        HandWrittenCase{"OverLongValuesSaturateOrAreRefused", "", "[SETTINGS]", "", "\r\n", {},
-                        {{"104:0", QByteArray(300, '9')},
-                         {"105:0", "-" + QByteArray(300, '9')},
-                         {"117:2", QByteArray(300, 'p')}},
-                        {{"TK310_GLOBAL_TRESH_UP", Int(25)},
-                         {"TK310_GLOBAL_TRESH_DW", Int(0)},
-                         {"TK310_MBUS_PWDVL", Text("zetra")}},
-                        [](const ParameterModelWorld& w) -> std::vector<QString> {
-                            const QString intSkip = w.Text("MSG_VALUE_INT_ERROR_SKIP");
-                            return {FormatText(intSkip, 2147483647, RowName(w, "TK310_GLOBAL_TRESH_UP")),
-                                    FormatText(intSkip, -2147483647 - 1, RowName(w, "TK310_GLOBAL_TRESH_DW")),
-                                    FormatText(w.Text("MSG_VALUE_STR_ERR_SKIP"), QString(128, QLatin1Char('p')),
-                                               RowName(w, "TK310_MBUS_PWDVL"))};
-                        }},
-        HandWrittenCase{"NineCharacterPasswordRefused", "", "[SETTINGS]", "", "\n", {}, {{"117:2", "abcdefghi"}},
+        HandWrittenCase{
+            "OverLongValuesSaturateOrAreRefused",
+            "",
+            "[SETTINGS]",
+            "",
+            "\r\n",
+            {},
+            {{"104:0", QByteArray(300, '9')}, {"105:0", "-" + QByteArray(300, '9')}, {"117:2", QByteArray(300, 'p')}},
+            {{"TK310_GLOBAL_TRESH_UP", Int(25)},
+             {"TK310_GLOBAL_TRESH_DW", Int(0)},
+             {"TK310_MBUS_PWDVL", Text("zetra")}},
+            [](const ParameterModelWorld& w) -> std::vector<QString> {
+                const QString intSkip = w.Text("MSG_VALUE_INT_ERROR_SKIP");
+                return {FormatText(intSkip, 2147483647, RowName(w, "TK310_GLOBAL_TRESH_UP")),
+                        FormatText(intSkip, -2147483647 - 1, RowName(w, "TK310_GLOBAL_TRESH_DW")),
+                        FormatText(w.Text("MSG_VALUE_STR_ERR_SKIP"), QString(128, QLatin1Char('p')),
+                                   RowName(w, "TK310_MBUS_PWDVL"))};
+            }},
+        HandWrittenCase{"NineCharacterPasswordRefused",
+                        "",
+                        "[SETTINGS]",
+                        "",
+                        "\n",
+                        {},
+                        {{"117:2", "abcdefghi"}},
                         {{"TK310_MBUS_PWDVL", Text("zetra")}},
                         [](const ParameterModelWorld& w) -> std::vector<QString> {
                             return {FormatText(w.Text("MSG_VALUE_STR_ERR_SKIP"), QStringLiteral("abcdefghi"),
                                                RowName(w, "TK310_MBUS_PWDVL"))};
                         }},
-        HandWrittenCase{"MissingEntriesReportedRowByRow", "", "[SETTINGS]", "", "\n", {},
-                        {{"101:0", std::nullopt}, {"116:0", std::nullopt}}, {{"TK310_GLOBAL_DIG_SENS", Int(0)}},
+        HandWrittenCase{"MissingEntriesReportedRowByRow",
+                        "",
+                        "[SETTINGS]",
+                        "",
+                        "\n",
+                        {},
+                        {{"101:0", std::nullopt}, {"116:0", std::nullopt}},
+                        {{"TK310_GLOBAL_DIG_SENS", Int(0)}},
                         [](const ParameterModelWorld& w) -> std::vector<QString> {
                             const QString notFound = w.Text("MSG_VALUE_NOT_FOUND");
                             return {FormatText(notFound, RowName(w, "TK310_GLOBAL_DIG_SENS")),
@@ -486,4 +558,4 @@ TEST_F(DeviceSettingsFileTest, UnreadableFileLoadsLikeAnEmptyOne)
     EXPECT_TRUE(world.grid.isEnabled());
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,7 @@ public:
 class FakeChooser : public SettingsFileChooser
 {
 public:
-    QString path; // empty: the user cancels
+    QString path;  // empty: the user cancels
     QString lastFilter;
     QString lastSuffix;
     int saveDialogs = 0;

@@ -52,8 +52,8 @@ TEST_F(ParameterRead, RegistersBecomeRowValuesAndCommitMarksThemUnchanged)
 TEST_F(ParameterRead, WithoutCommitOnlyRowsDifferingFromTheirStoredValueShowAsChanged)
 {
     ASSERT_TRUE(online.Connect());
-    Device().SetRegister(107, 100);  // what the row has stored
-    Device().SetRegister(104, 300);  // differs from the stored 25
+    Device().SetRegister(107, 100);                  // what the row has stored
+    Device().SetRegister(104, 300);                  // differs from the stored 25
     bounce->SetValue(CParameterValue::FromInt(42));  // the user's edit
 
     Read(0);
@@ -73,8 +73,7 @@ struct RejectedCase
 };
 
 class RejectedValue : public ParameterRead, public testing::WithParamInterface<RejectedCase>
-{
-};
+{};
 
 TEST_P(RejectedValue, IsReportedAndTheRowKeepsItsValue)
 {
@@ -86,14 +85,16 @@ TEST_P(RejectedValue, IsReportedAndTheRowKeepsItsValue)
     Read(1);
     EXPECT_EQ(row->value, before);
     EXPECT_EQ(row->storedValue, before);
-    EXPECT_EQ(Texts(), std::vector<QString>{FormatText(Text("MSG_VALUE_INT_ERROR_SKIP"), GetParam().reported, row->name)});
+    EXPECT_EQ(Texts(),
+              std::vector<QString>{FormatText(Text("MSG_VALUE_INT_ERROR_SKIP"), GetParam().reported, row->name)});
     const auto entry = online.messages.Entries().front();
     EXPECT_EQ(entry.caption, Text("MSG_TITLE_ERROR"));
     EXPECT_EQ(entry.icon, UserMessages::Icon::Warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RejectedValue,
-                         testing::Values(RejectedCase{"BelowRange", 107, 0, 0}, RejectedCase{"AboveRange", 107, 251, 251},
+                         testing::Values(RejectedCase{"BelowRange", 107, 0, 0},
+                                         RejectedCase{"AboveRange", 107, 251, 251},
                                          RejectedCase{"PulsesAboveRange", 108, 65535, 65535},
                                          RejectedCase{"DecimalAboveRange", 102, 100, 100},
                                          RejectedCase{"DecimalBelowRange", 102, 0xFF9C, -100}),
@@ -120,8 +121,8 @@ TEST_F(ParameterRead, ExceptionReplyIsReportedWithItsCodeAndTheWalkGoesOn)
     Device().SetFaults(faults);
 
     Read(1);
-    EXPECT_EQ(Texts(), std::vector<QString>{FormatText(Text("MSG_DEV_READ_VAL_ERR"), bounce->name, int(MBUS_E_EXCEPTION),
-                                                       2u, 107u)});
+    EXPECT_EQ(Texts(), std::vector<QString>{
+                           FormatText(Text("MSG_DEV_READ_VAL_ERR"), bounce->name, int(MBUS_E_EXCEPTION), 2u, 107u)});
     EXPECT_EQ(threshold->value, CParameterValue::FromInt(1000));
     EXPECT_EQ(pulses->value, CParameterValue::FromInt(1234));
     EXPECT_EQ(bounce->value, CParameterValue::FromInt(100));
@@ -146,12 +147,10 @@ TEST(ParameterReadOfDeadDevice, GivesOneMessagePerRegisterRow)
     for (size_t i = 0; i < rows.size(); ++i) {
         // Time-out while the connection lasts, a missing handle once the
         // worker has dropped it: in either case no exception code.
-        const bool timedOut =
-            texts[i] == FormatText(f.Text("MSG_DEV_READ_VAL_ERR"), rows[i]->name, int(MBUS_E_TIMEOUT), 0u,
-                                   unsigned(rows[i]->descriptor->address));
-        const bool noHandle =
-            texts[i] == FormatText(f.Text("MSG_DEV_READ_VAL_ERR"), rows[i]->name, int(MBUS_E_FAILED), 0u,
-                                   unsigned(rows[i]->descriptor->address));
+        const bool timedOut = texts[i] == FormatText(f.Text("MSG_DEV_READ_VAL_ERR"), rows[i]->name, int(MBUS_E_TIMEOUT),
+                                                     0u, unsigned(rows[i]->descriptor->address));
+        const bool noHandle = texts[i] == FormatText(f.Text("MSG_DEV_READ_VAL_ERR"), rows[i]->name, int(MBUS_E_FAILED),
+                                                     0u, unsigned(rows[i]->descriptor->address));
         EXPECT_TRUE(timedOut || noHandle) << texts[i].toStdString();
         EXPECT_FALSE(rows[i]->IsChanged());
     }
@@ -167,8 +166,7 @@ struct PasswordRowCase
 };
 
 class PasswordRow : public ParameterRead, public testing::WithParamInterface<PasswordRowCase>
-{
-};
+{};
 
 TEST_P(PasswordRow, FollowsTheProtectionRow)
 {

@@ -65,9 +65,10 @@ TEST_F(ParameterWrite, NothingChangedOnAProtectedDeviceSendsThePasswordAndZeros)
     online.settings.password = QStringLiteral("k3y");
     ASSERT_TRUE(online.Connect());
     WriteAll();
-    EXPECT_EQ(online.CommandRequests(),
-              Join({{Read(116, 1)}, Entry({'k', '3', 'y', 0, 0, 0, 0, 0}), {Write(50, 0x472C), Read(116, 1)},
-                    Entry({0, 0, 0, 0, 0, 0, 0, 0})}));
+    EXPECT_EQ(online.CommandRequests(), Join({{Read(116, 1)},
+                                              Entry({'k', '3', 'y', 0, 0, 0, 0, 0}),
+                                              {Write(50, 0x472C), Read(116, 1)},
+                                              Entry({0, 0, 0, 0, 0, 0, 0, 0})}));
     EXPECT_TRUE(online.messages.Entries().empty());
     EXPECT_TRUE(Device().Locked());
 }
@@ -110,8 +111,7 @@ struct PasswordChange
 };
 
 class PasswordRowWrite : public ParameterWrite, public testing::WithParamInterface<PasswordChange>
-{
-};
+{};
 
 TEST_P(PasswordRowWrite, WritesBothRangesAndTakesTheNewPasswordOver)
 {
@@ -140,12 +140,13 @@ TEST_P(PasswordRowWrite, WritesBothRangesAndTakesTheNewPasswordOver)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PasswordRowWrite,
-                         testing::Values(PasswordChange{"NewText", "zetra", "abc", {'a', 'b', 'c', 0, 0, 0, 0, 0}, true},
-                                         PasswordChange{"SameAsSettings", "abc", "abc", {'a', 'b', 'c', 0, 0, 0, 0, 0}, false},
-                                         PasswordChange{"EightCharacters", "zetra", "Abcdefg8",
-                                                        {'A', 'b', 'c', 'd', 'e', 'f', 'g', '8'}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PasswordRowWrite,
+    testing::Values(PasswordChange{"NewText", "zetra", "abc", {'a', 'b', 'c', 0, 0, 0, 0, 0}, true},
+                    PasswordChange{"SameAsSettings", "abc", "abc", {'a', 'b', 'c', 0, 0, 0, 0, 0}, false},
+                    PasswordChange{
+                        "EightCharacters", "zetra", "Abcdefg8", {'A', 'b', 'c', 'd', 'e', 'f', 'g', '8'}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParameterWrite, FailedRowIsReportedStaysChangedAndTheOthersAreWritten)
 {
@@ -176,8 +177,8 @@ TEST_F(ParameterWrite, FailedPasswordCharacterEndsThePasswordRow)
     ASSERT_TRUE(password->SetValue(CParameterValue::FromText("abcd")));
 
     WriteAll();
-    EXPECT_EQ(Texts(), std::vector<QString>{FormatText(Text("MSG_DEV_WRITE_VAL_ERR"), password->name,
-                                                       int(MBUS_E_EXCEPTION), 2u, 117u)});
+    EXPECT_EQ(Texts(), std::vector<QString>{
+                           FormatText(Text("MSG_DEV_WRITE_VAL_ERR"), password->name, int(MBUS_E_EXCEPTION), 2u, 117u)});
     EXPECT_TRUE(password->IsChanged());
     EXPECT_EQ(online.settings.password, QStringLiteral("zetra"));
     EXPECT_FALSE(SettingsFileWritten());
@@ -233,8 +234,7 @@ struct GuardCase
 };
 
 class TransferGuard : public testing::TestWithParam<GuardCase>, protected TransferFixture
-{
-};
+{};
 
 TEST_P(TransferGuard, ReportsAndTouchesNothing)
 {

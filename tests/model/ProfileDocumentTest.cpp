@@ -16,8 +16,7 @@ struct LookupCase
 const QString kDefault = QStringLiteral("not found");
 
 class ProfileLookup : public testing::TestWithParam<LookupCase>
-{
-};
+{};
 
 TEST_P(ProfileLookup, FindsTheValueTheProfileFunctionsWould)
 {
@@ -54,11 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"CommentLineIsNoEntry", "[S]\n;k=commented\nk=v\n", "S", "k", "v"},
         LookupCase{"UnclosedSectionIsNoSection", "[S\nk=v\n", "S", "k", kDefault},
         LookupCase{"ValueCutTo128Characters", kLongValueFile, "S", "k", QString(128, QLatin1Char('x'))},
-        LookupCase{"Utf8Cyrillic", "[S]\nk=\xD0\x9F\xD1\x80\xD0\xB8\n", "S", "k", QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8")},
+        LookupCase{"Utf8Cyrillic", "[S]\nk=\xD0\x9F\xD1\x80\xD0\xB8\n", "S", "k",
+                   QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8")},
         LookupCase{"InvalidUtf8ReadAsLatin1", "[S]\nk=caf\xE9!\n", "S", "k", QString::fromLatin1("caf\xE9!")},
         LookupCase{"TruncatedSequenceReadAsLatin1", "[S]\nk=\xD0\n", "S", "k", QString(QChar(0xD0))},
         LookupCase{"OverlongFormReadAsLatin1", "[S]\nk=\xC0\xAF\n", "S", "k", QString::fromLatin1("\xC0\xAF")},
-        LookupCase{"EncodedSurrogateReadAsLatin1", "[S]\nk=\xED\xA0\x80\n", "S", "k", QString::fromLatin1("\xED\xA0\x80")},
+        LookupCase{"EncodedSurrogateReadAsLatin1", "[S]\nk=\xED\xA0\x80\n", "S", "k",
+                   QString::fromLatin1("\xED\xA0\x80")},
         LookupCase{"NulBytesDoNoHarm", QByteArray("[S]\nk=a\0b\n", 10), "S", "k", QString::fromLatin1("a\0b", 3)}),
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
@@ -73,8 +74,7 @@ struct WriteCase
 };
 
 class ProfileWrite : public testing::TestWithParam<WriteCase>
-{
-};
+{};
 
 TEST_P(ProfileWrite, PlacesTheEntryWhereTheProfileFunctionsWould)
 {
@@ -88,10 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileWrite,
     testing::Values(
         WriteCase{"FirstWriteCreatesSection", "", "S", "k", "v", {"[S]", "k=v"}},
-        WriteCase{"ExistingKeyReplacedInPlace", "[S]\na=1\nK = old\nb=2\n", "s", "k", "new", {"[S]", "a=1", "k=new", "b=2"}},
+        WriteCase{
+            "ExistingKeyReplacedInPlace", "[S]\na=1\nK = old\nb=2\n", "s", "k", "new", {"[S]", "a=1", "k=new", "b=2"}},
         WriteCase{"OnlyFirstDuplicateReplaced", "[S]\nk=1\nk=2\n", "S", "k", "3", {"[S]", "k=3", "k=2"}},
-        WriteCase{"NewKeyAtEndOfItsSection", "[A]\na=1\n[B]\nb=1\n", "A", "c", "2", {"[A]", "a=1", "c=2", "[B]", "b=1"}},
-        WriteCase{"NewKeyBeforeBlankLinesOfSection", "[A]\na=1\n\n[B]\n", "A", "c", "2", {"[A]", "a=1", "c=2", "", "[B]"}},
+        WriteCase{
+            "NewKeyAtEndOfItsSection", "[A]\na=1\n[B]\nb=1\n", "A", "c", "2", {"[A]", "a=1", "c=2", "[B]", "b=1"}},
+        WriteCase{
+            "NewKeyBeforeBlankLinesOfSection", "[A]\na=1\n\n[B]\n", "A", "c", "2", {"[A]", "a=1", "c=2", "", "[B]"}},
         WriteCase{"NewSectionAtEndOfFile", "[A]\na=1\n", "B", "b", "2", {"[A]", "a=1", "[B]", "b=2"}},
         WriteCase{"JunkAndCommentsKept", "x\n[A]\n;c\n", "A", "k", "v", {"x", "[A]", ";c", "k=v"}},
         WriteCase{"LineBreaksInValueBecomeSpaces", "", "S", "k", "a\nb\r\n[X]", {"[S]", "k=a b  [X]"}}),
@@ -115,4 +118,4 @@ TEST(ProfileDocumentBytes, WrittenBytesReadBackToTheSameValues)
     EXPECT_EQ(reread.Lines(), document.Lines());
 }
 
-} // namespace
+}  // namespace

@@ -91,4 +91,4 @@ TEST(ProfileFile, PipeIsRefusedWithoutWaitingForAWriter)
     EXPECT_LT(waited, std::chrono::seconds(2));
 }
 
-} // namespace
+}  // namespace

@@ -44,7 +44,8 @@ public:
 class TransferFixture
 {
 public:
-    explicit TransferFixture(LinkTiming timing = {}) : online(linktest::Wire::Tcp, tk3x0sim::ConfigTable::kTk310, timing)
+    explicit TransferFixture(LinkTiming timing = {})
+        : online(linktest::Wire::Tcp, tk3x0sim::ConfigTable::kTk310, timing)
     {
         language.Load(QStringLiteral(CPL_ENGLISH_LANGUAGE_FILE));
         // Settings saved by a password change land in a folder of the test.
@@ -53,8 +54,9 @@ public:
         online.settings.password = QStringLiteral("zetra");
 
         auto global = std::make_unique<CParameterItem>(Text("TK310_GLOBAL_TITLE"));
-        mode = Add(*global, std::make_unique<CParameterItemList>(Text("TK310_GLOBAL_MODE_N"), Text("TK310_GLOBAL_MODE_L"),
-                                                                 0, QString(), Descriptor(100, REG_WORD)));
+        mode =
+            Add(*global, std::make_unique<CParameterItemList>(Text("TK310_GLOBAL_MODE_N"), Text("TK310_GLOBAL_MODE_L"),
+                                                              0, QString(), Descriptor(100, REG_WORD)));
         tempCorr = Add(*global, std::make_unique<CParameterItemDouble>(Text("TK310_GLOBAL_TEMP_CORR_N"), 1, QString(),
                                                                        Descriptor(102, REG_WORD), -9.9, 9.9, 0.0));
         threshold = Add(*global, std::make_unique<CParameterItemInt>(Text("TK310_GLOBAL_TRESH_UP_N"), -500, 2500, 25,
@@ -68,8 +70,9 @@ public:
         groups.push_back(std::move(global));
 
         auto modbus = std::make_unique<CParameterItem>(Text("TK310_MBUS_TITLE"));
-        protection = Add(*modbus, std::make_unique<CParameterItemList>(Text("TK310_MBUS_PWD_N"), Text("TK310_MBUS_PWD_L"),
-                                                                       0, QString(), Descriptor(116, REG_WORD)));
+        protection =
+            Add(*modbus, std::make_unique<CParameterItemList>(Text("TK310_MBUS_PWD_N"), Text("TK310_MBUS_PWD_L"), 0,
+                                                              QString(), Descriptor(116, REG_WORD)));
         password = Add(*modbus, std::make_unique<CParameterItemPassword>(Text("TK310_MBUS_PWDVL_N"), "zetra", 8,
                                                                          QString(), Descriptor(117, REG_TEXT8)));
         groups.push_back(std::move(modbus));

@@ -52,8 +52,7 @@ class FakeListEditor : public CInplaceListEditor
 public:
     FakeListEditor(FakeEditorLog& log, QStringList items, int selected)
         : log(log), items(std::move(items)), selected(selected)
-    {
-    }
+    {}
     ~FakeListEditor() override
     {
         ++log.destroyed;

@@ -5,8 +5,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-namespace
-{
+namespace {
 using V = CParameterValue;
 
 void Wheel(QWidget* target, QPoint at, int distance)
@@ -91,7 +90,7 @@ TEST_F(GridClicks, EditorsOpenOverTheValueCell)
         int rows;  // the list's height in row heights; 1 for line editors
         int selected;
     } cases[] = {
-        {IntRow, 1, -1}, {DoubleRow, 1, -1}, {PasswordRow, 1, -1},
+        {IntRow, 1, -1},      {DoubleRow, 1, -1},   {PasswordRow, 1, -1},
         {TenEntryList, 6, 7}, {TwoEntryList, 2, 0}, {GappedList, 3, 2},
     };
     for (const auto& c : cases) {
@@ -221,13 +220,27 @@ TEST_F(GridTyping, EveryWayOutCommitsTheTypedValueOnce)
         ASSERT_NE(edit, nullptr);
         QTest::keyClicks(edit, QString::number(++typed));
         switch (c.path) {
-        case Enter: QTest::keyClick(edit, Qt::Key_Return); break;
-        case KeypadEnter: QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier); break;
-        case Escape: QTest::keyClick(edit, Qt::Key_Escape); break;
-        case ClickOnGrid: Click(NamePoint(Edge(DoubleRow))); break;
-        case HostCommit: grid->CommitEdit(); break;
-        case FocusElsewhere: other->setFocus(); break;
-        case ScrollBar: grid->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case Enter:
+            QTest::keyClick(edit, Qt::Key_Return);
+            break;
+        case KeypadEnter:
+            QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case Escape:
+            QTest::keyClick(edit, Qt::Key_Escape);
+            break;
+        case ClickOnGrid:
+            Click(NamePoint(Edge(DoubleRow)));
+            break;
+        case HostCommit:
+            grid->CommitEdit();
+            break;
+        case FocusElsewhere:
+            other->setFocus();
+            break;
+        case ScrollBar:
+            grid->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
         }
         ExpectOneCommitNotified();
         EXPECT_EQ(Edge(IntRow)->value, V::FromInt(typed));
@@ -263,11 +276,8 @@ TEST_F(GridTyping, AListCommitsWhenAnItemIsPickedOrItLosesTheFocus)
         How how;
         int32_t stored;
     } cases[] = {
-        {"mouse", Mouse, 1},
-        {"mouse on the selected item", MouseOnSelected, 4},
-        {"arrow key", ArrowKey, 1},
-        {"Enter", Enter, 4},
-        {"focus moved elsewhere", FocusElsewhere, 4},
+        {"mouse", Mouse, 1}, {"mouse on the selected item", MouseOnSelected, 4}, {"arrow key", ArrowKey, 1},
+        {"Enter", Enter, 4}, {"focus moved elsewhere", FocusElsewhere, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,9 +290,15 @@ TEST_F(GridTyping, AListCommitsWhenAnItemIsPickedOrItLosesTheFocus)
         case MouseOnSelected:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
             break;
-        case ArrowKey: QTest::keyClick(list, Qt::Key_Up); break;
-        case Enter: QTest::keyClick(list, Qt::Key_Return); break;
-        case FocusElsewhere: other->setFocus(); break;
+        case ArrowKey:
+            QTest::keyClick(list, Qt::Key_Up);
+            break;
+        case Enter:
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
+        case FocusElsewhere:
+            other->setFocus();
+            break;
         }
         ExpectOneCommitNotified();
         EXPECT_EQ(Edge(GappedList)->value, V::FromInt(c.stored));
@@ -407,4 +423,4 @@ TEST_F(GridContents, FindItemLooksInTheFirstGroupOfThatName)
     grid->SetTitle("TK-320 parameters");
     EXPECT_EQ(grid->GetTitle(), "TK-320 parameters");
 }
-}
+}  // namespace

@@ -33,8 +33,7 @@ protected:
         other->setGeometry(10, 510, 200, 24);
         auto edge = std::make_unique<CParameterItem>("Edge cases");
         edge->children.push_back(std::make_unique<CParameterItemInt>("Percent", 0, 100, 50, "", nullptr));
-        edge->children.push_back(
-            std::make_unique<CParameterItemDouble>("Correction", 1, "", nullptr, -9.9, 9.9, -9.9));
+        edge->children.push_back(std::make_unique<CParameterItemDouble>("Correction", 1, "", nullptr, -9.9, 9.9, -9.9));
         edge->children.push_back(std::make_unique<CParameterItemPassword>("Password", "zetra", 8, "", nullptr));
         edge->children.push_back(std::make_unique<CParameterItemList>(
             "Ten entries", "0=a|1=b|2=c|3=d|4=e|5=f|6=g|7=h|8=i|9=j", 7, "", nullptr));

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using namespace GridGeometry;
 
 TEST(GridGeometry, LayoutLeavesAFrameAScrollStripAndTheHelpPanel)
@@ -28,13 +27,8 @@ TEST(GridGeometry, ScrollLimitLetsTheLastRowsReachTheTop)
     {
         int32_t listHeight, rowHeight, total, page, limit;
     } cases[] = {
-        {376, 21, 27, 17, 11},
-        {376, 21, 17, 17, 1},
-        {376, 21, 5, 17, 0},
-        {20, 21, 27, 0, 27},
-        {21, 21, 27, 1, 27},
-        {376, 0, 27, 0, 27},
-        {0, 21, 27, 0, 27},
+        {376, 21, 27, 17, 11}, {376, 21, 17, 17, 1}, {376, 21, 5, 17, 0}, {20, 21, 27, 0, 27},
+        {21, 21, 27, 1, 27},   {376, 0, 27, 0, 27},  {0, 21, 27, 0, 27},
     };
     for (const auto& c : cases) {
         Layout layout;
@@ -105,4 +99,4 @@ TEST_F(PlacedGroups, RowsScrolledAboveOrBelowTheAreaGetEmptyRectangles)
     EXPECT_EQ(RectOf(1, 0), (GridRect{15, 41, 500, 59}));
     EXPECT_TRUE(RectOf(1, 1).IsEmpty());
 }
-}
+}  // namespace

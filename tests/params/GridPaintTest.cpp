@@ -7,8 +7,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 
-namespace
-{
+namespace {
 QRgb Rgb(uint32_t bgr)
 {
     return ColorFromColorRef(bgr).rgb();
@@ -170,8 +169,8 @@ TEST_F(GridScreenshots, TopScrolledAndEveryEditor)
     Save("grid-edit-password");
     grid.CommitEdit();
 
-    for (const char* name : {"grid-top", "grid-scrolled", "grid-edit-int", "grid-edit-double", "grid-edit-list",
-                             "grid-edit-password"})
+    for (const char* name :
+         {"grid-top", "grid-scrolled", "grid-edit-int", "grid-edit-double", "grid-edit-list", "grid-edit-password"})
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(name) + ".png"))) << name;
 }
-}
+}  // namespace

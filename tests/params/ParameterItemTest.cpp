@@ -12,8 +12,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 using V = CParameterValue;
 
 struct DrawnText
@@ -67,9 +66,8 @@ TEST(ParameterItemInt, AcceptsOnlyIntegersInsideItsRange)
         V offered;
         bool accepted;
     } cases[] = {
-        {V::FromInt(-500), true}, {V::FromInt(2500), true}, {V::FromInt(42), true},
-        {V::FromInt(-501), false}, {V::FromInt(2501), false}, {V::FromText("42"), false},
-        {V::GroupMarker(), false},
+        {V::FromInt(-500), true},  {V::FromInt(2500), true},   {V::FromInt(42), true},    {V::FromInt(-501), false},
+        {V::FromInt(2501), false}, {V::FromText("42"), false}, {V::GroupMarker(), false},
     };
     for (const auto& c : cases) {
         CParameterItemInt row("Threshold", -500, 2500, 25, "Upper threshold", nullptr);
@@ -298,4 +296,4 @@ TEST(ParameterItem, DestroyingARowClosesItsOpenEditor)
     row.reset();
     EXPECT_EQ(host.log.destroyed, 1);
 }
-}
+}  // namespace

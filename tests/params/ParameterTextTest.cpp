@@ -8,8 +8,7 @@
 
 using namespace ParameterText;
 
-namespace
-{
+namespace {
 constexpr int32_t int32Max = std::numeric_limits<int32_t>::max();
 constexpr int32_t int32Min = std::numeric_limits<int32_t>::min();
 
@@ -20,11 +19,20 @@ TEST(IntFromText, ReadsTheLeadingNumberAndSaturates)
         const char16_t* text;
         int32_t expected;
     } cases[] = {
-        {u"12-3", 12},          {u"--5", 0},          {u"", 0},
-        {u"-", 0},              {u"  42", 42},        {u"\t-8x", -8},
-        {u"+7", 7},             {u"0012", 12},        {u"abc", 0},
-        {u"2147483647", int32Max}, {u"2147483648", int32Max}, {u"99999999999", int32Max},
-        {u"-2147483648", int32Min}, {u"-2147483649", int32Min},
+        {u"12-3", 12},
+        {u"--5", 0},
+        {u"", 0},
+        {u"-", 0},
+        {u"  42", 42},
+        {u"\t-8x", -8},
+        {u"+7", 7},
+        {u"0012", 12},
+        {u"abc", 0},
+        {u"2147483647", int32Max},
+        {u"2147483648", int32Max},
+        {u"99999999999", int32Max},
+        {u"-2147483648", int32Min},
+        {u"-2147483649", int32Min},
         {u"-999999999999999999999999", int32Min},
     };
     for (const auto& c : cases)
@@ -61,10 +69,18 @@ TEST(TextFilters, KeepOnlyTheAcceptedCharactersInOrder)
         QString text = QString::fromUtf16(c.text);
         bool removed = false;
         switch (c.filter) {
-        case Filter::Int: removed = FilterInt(text); break;
-        case Filter::Double: removed = FilterDouble(text); break;
-        case Filter::Password8: removed = FilterPassword(text, 8); break;
-        case Filter::Password0: removed = FilterPassword(text, 0); break;
+        case Filter::Int:
+            removed = FilterInt(text);
+            break;
+        case Filter::Double:
+            removed = FilterDouble(text);
+            break;
+        case Filter::Password8:
+            removed = FilterPassword(text, 8);
+            break;
+        case Filter::Password0:
+            removed = FilterPassword(text, 0);
+            break;
         }
         EXPECT_EQ(text, QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
         EXPECT_EQ(removed, c.removed) << QString::fromUtf16(c.text).toStdString();
@@ -180,4 +196,4 @@ TEST(ParseEntry, SplitsAtTheFirstEqualsSign)
         }
     }
 }
-}
+}  // namespace

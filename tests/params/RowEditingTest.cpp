@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using V = CParameterValue;
 using Font = CEditorHost::EditorFont;
 
@@ -248,4 +247,4 @@ TEST(RowEditing, ACommitReenteredWhileTheEditorClosesFindsNothingToCommit)
         EXPECT_EQ(c.row->flags, 0u);
     }
 }
-}
+}  // namespace

@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace
-{
+namespace {
 void Require(bool condition)
 {
     if (!condition)
@@ -29,7 +28,7 @@ int32_t ReadInt(const uint8_t*& data, size_t& size)
     }
     return number;
 }
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

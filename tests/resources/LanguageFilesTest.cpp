@@ -376,7 +376,8 @@ struct DistinctSpec
 };
 
 const DistinctSpec kDistinct[] = {
-    {"device commands", {"IDC_COMBO_CMD_LIST_0", "IDC_COMBO_CMD_LIST_1", "IDC_COMBO_CMD_LIST_2", "IDC_COMBO_CMD_LIST_3"}},
+    {"device commands",
+     {"IDC_COMBO_CMD_LIST_0", "IDC_COMBO_CMD_LIST_1", "IDC_COMBO_CMD_LIST_2", "IDC_COMBO_CMD_LIST_3"}},
     {"model selector entries", {"IDC_COMBO_DEVICE_LIST_0", "IDC_COMBO_DEVICE_LIST_1"}},
     {"TK-310 groups", {"TK310_GLOBAL_TITLE", "TK310_TTL_TITLE", "TK310_CONV_TITLE", "TK310_MBUS_TITLE"}},
     {"TK-320 groups", {"TK320_GLOBAL_TITLE", "TK320_CONV_TITLE", "TK320_OUT_TITLE", "TK320_MBUS_TITLE"}},
@@ -728,4 +729,4 @@ TEST(ShippedLanguageFiles, IncludeTheDefaultLanguage)
     EXPECT_NE(std::find(files.begin(), files.end(), "english.lng"), files.end());
 }
 
-} // namespace
+}  // namespace

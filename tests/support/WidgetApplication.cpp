@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 class WidgetApplication : public ::testing::Environment
 {
 public:
@@ -24,6 +23,5 @@ private:
     std::unique_ptr<QApplication> app;
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 }  // namespace

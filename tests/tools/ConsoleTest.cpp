@@ -13,7 +13,8 @@ std::optional<SimulatorOptions> Parse(const Args& args, std::string* error = nul
     std::string reason;
     bool help = false;
     auto options = CommandLine::Parse(args, reason, help);
-    if (error) *error = reason;
+    if (error)
+        *error = reason;
     return options;
 }
 
@@ -62,11 +63,21 @@ TEST(CommandLine, OptionsAreTakenOver)
 TEST(CommandLine, WrongArgumentsAreNamed)
 {
     const std::pair<Args, const char*> cases[] = {
-        {{"--unit", "0"}, "--unit"},       {{"--unit", "248"}, "--unit"},     {{"--unit", "1,1"}, "--unit"},
-        {{"--unit", "1,"}, "--unit"},      {{"--model", "29"}, "--model"},    {{"--parity", "X"}, "--parity"},
-        {{"--bits", "9"}, "--bits"},       {{"--stop", "3"}, "--stop"},       {{"--framing", "tcp"}, "--framing"},
-        {{"--tcp", "70000"}, "--tcp"},     {{"--tcp", ":1"}, "--tcp"},        {{"--speed"}, "--speed"},
-        {{"stray"}, "stray"},              {{"--bogus", "1"}, "--bogus"},     {{"--pty", "a/b"}, "--pty"},
+        {{"--unit", "0"}, "--unit"},
+        {{"--unit", "248"}, "--unit"},
+        {{"--unit", "1,1"}, "--unit"},
+        {{"--unit", "1,"}, "--unit"},
+        {{"--model", "29"}, "--model"},
+        {{"--parity", "X"}, "--parity"},
+        {{"--bits", "9"}, "--bits"},
+        {{"--stop", "3"}, "--stop"},
+        {{"--framing", "tcp"}, "--framing"},
+        {{"--tcp", "70000"}, "--tcp"},
+        {{"--tcp", ":1"}, "--tcp"},
+        {{"--speed"}, "--speed"},
+        {{"stray"}, "stray"},
+        {{"--bogus", "1"}, "--bogus"},
+        {{"--pty", "a/b"}, "--pty"},
         {{"--pty", "COM1", "--serial", "/dev/ttyS0"}, "--serial"},
     };
     for (const auto& [args, named] : cases) {
@@ -76,7 +87,8 @@ TEST(CommandLine, WrongArgumentsAreNamed)
     }
 }
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public ::testing::Test
+{
 protected:
     static SimulatorOptions TwoUnits()
     {
@@ -99,7 +111,8 @@ protected:
 
 TEST_F(ConsoleTest, FaultCommandsChangeEveryDeviceOrTheOneAddressed)
 {
-    struct Case {
+    struct Case
+    {
         const char* line;
         std::function<bool(const FaultSettings&)> holds;
     };
@@ -111,7 +124,8 @@ TEST_F(ConsoleTest, FaultCommandsChangeEveryDeviceOrTheOneAddressed)
         {"model off", [](const FaultSettings& f) { return !f.modelIdOverride; }},
         {"exception 103 2", [](const FaultSettings& f) { return f.exceptions.at(103) == 2; }},
         {"exception 104 4", [](const FaultSettings& f) { return f.exceptions.size() == 2; }},
-        {"exception 103 off", [](const FaultSettings& f) { return f.exceptions.count(103) == 0 && f.exceptions.size() == 1; }},
+        {"exception 103 off",
+         [](const FaultSettings& f) { return f.exceptions.count(103) == 0 && f.exceptions.size() == 1; }},
         {"exception off", [](const FaultSettings& f) { return f.exceptions.empty(); }},
         {"delay 300", [](const FaultSettings& f) { return f.delay.count() == 300; }},
         {"split 3 5", [](const FaultSettings& f) { return f.splitPieces == 3 && f.splitGap.count() == 5; }},

@@ -13,13 +13,15 @@
 
 namespace tk3x0sim::test {
 
-struct ReadResult {
+struct ReadResult
+{
     std::vector<uint16_t> values;
     uint8_t exception = 0;  // 0: a normal reply
     bool answered = true;
 };
 
-class DeviceHarness {
+class DeviceHarness
+{
 public:
     explicit DeviceHarness(uint16_t model = ConfigTable::kTk310, uint16_t version = 20, std::string stateFile = {})
     {
@@ -64,14 +66,17 @@ public:
         const std::vector<uint8_t> pdu{6, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
                                        static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
         lastReply = device->Process(1, pdu, Transport::Direct);
-        if (!lastReply) return -1;
-        if (lastReply->pdu[0] & 0x80) return lastReply->pdu[1];
+        if (!lastReply)
+            return -1;
+        if (lastReply->pdu[0] & 0x80)
+            return lastReply->pdu[1];
         return lastReply->pdu == pdu ? 0 : -2;
     }
 
     void WriteText(uint16_t first, const std::string& text)
     {
-        for (uint16_t k = 0; k < 8; ++k) Write(first + k, k < text.size() ? static_cast<uint8_t>(text[k]) : 0);
+        for (uint16_t k = 0; k < 8; ++k)
+            Write(first + k, k < text.size() ? static_cast<uint8_t>(text[k]) : 0);
     }
 
     std::unique_ptr<Device> device;

@@ -24,7 +24,10 @@ constexpr uint32_t kRelayBit = 1u << 19;
 constexpr uint32_t kIo2Bit = 1u << 18;
 constexpr uint32_t kThresholdBits = 0x0FF00000;
 
-uint16_t Word(int v) { return static_cast<uint16_t>(v); }
+uint16_t Word(int v)
+{
+    return static_cast<uint16_t>(v);
+}
 
 TEST(DeviceIdentification, ModelAndVersionAtRegistersZeroAndOne)
 {
@@ -43,13 +46,14 @@ TEST(DeviceIdentification, UnknownModelIsRefused)
 
 TEST(DeviceConfiguration, StartsWithTheFactoryValuesOfItsModel)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t model, address, value;
     };
     const Case cases[] = {
-        {k310, 100, 0},  {k310, 104, 25},  {k310, 107, 100}, {k310, 108, 8000}, {k310, 111, 3},
-        {k310, 113, 3},  {k310, 116, 0},   {k310, 132, 1000}, {k320, 100, 1},   {k320, 104, 250},
-        {k320, 107, 10}, {k320, 113, 0},   {k320, 150, 0},   {k320, 154, 1000}, {k320, 156, 1000},
+        {k310, 100, 0},  {k310, 104, 25}, {k310, 107, 100},  {k310, 108, 8000}, {k310, 111, 3},
+        {k310, 113, 3},  {k310, 116, 0},  {k310, 132, 1000}, {k320, 100, 1},    {k320, 104, 250},
+        {k320, 107, 10}, {k320, 113, 0},  {k320, 150, 0},    {k320, 154, 1000}, {k320, 156, 1000},
     };
     for (const auto& c : cases) {
         DeviceHarness h(c.model);
@@ -63,54 +67,96 @@ TEST(DeviceConfiguration, StartsWithTheFactoryValuesOfItsModel)
 
 TEST(DeviceRegisters, ReadsOfRegistersTheModelLacksOrBadCountsAreExceptions)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t model, address, count;
         uint8_t exception;
     };
     const Case cases[] = {
         // the blocks a master polls
-        {k310, 0, 2, 0}, {k310, 2, 6, 0}, {k310, 11, 4, 0}, {k310, 16, 1, 0}, {k310, 100, 4, 0},
-        {k310, 130, 1, 0}, {k320, 2, 5, 0}, {k320, 11, 2, 0}, {k320, 16, 2, 0}, {k320, 150, 1, 0},
-        {k310, 50, 9, 0}, {k310, 100, 25, 0},
+        {k310, 0, 2, 0},
+        {k310, 2, 6, 0},
+        {k310, 11, 4, 0},
+        {k310, 16, 1, 0},
+        {k310, 100, 4, 0},
+        {k310, 130, 1, 0},
+        {k320, 2, 5, 0},
+        {k320, 11, 2, 0},
+        {k320, 16, 2, 0},
+        {k320, 150, 1, 0},
+        {k310, 50, 9, 0},
+        {k310, 100, 25, 0},
         // registers it does not have
-        {k310, 18, 1, 2}, {k310, 16, 3, 2}, {k310, 49, 1, 2}, {k310, 59, 1, 2}, {k310, 125, 1, 2},
-        {k310, 135, 1, 2}, {k310, 150, 1, 2}, {k320, 114, 1, 2}, {k320, 115, 1, 2}, {k320, 149, 1, 2},
-        {k320, 157, 1, 2}, {k310, 65535, 2, 2},
+        {k310, 18, 1, 2},
+        {k310, 16, 3, 2},
+        {k310, 49, 1, 2},
+        {k310, 59, 1, 2},
+        {k310, 125, 1, 2},
+        {k310, 135, 1, 2},
+        {k310, 150, 1, 2},
+        {k320, 114, 1, 2},
+        {k320, 115, 1, 2},
+        {k320, 149, 1, 2},
+        {k320, 157, 1, 2},
+        {k310, 65535, 2, 2},
         // counts no device serves
-        {k310, 0, 0, 3}, {k310, 100, 126, 3},
+        {k310, 0, 0, 3},
+        {k310, 100, 126, 3},
     };
     for (const auto& c : cases) {
         DeviceHarness h(c.model);
         const auto result = h.Read(c.address, c.count);
         EXPECT_EQ(result.exception, c.exception) << "model " << c.model << " read " << c.address << "+" << c.count;
-        if (c.exception == 0) EXPECT_EQ(result.values.size(), c.count);
+        if (c.exception == 0)
+            EXPECT_EQ(result.values.size(), c.count);
     }
 }
 
 TEST(DeviceRegisters, WritesAreCheckedAgainstTheLimitsOfTheModel)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t model, address, value;
         int exception;
     };
     const Case cases[] = {
-        {k310, 104, 2500, 0},       {k310, 104, 2501, 3},        {k310, 104, Word(-500), 0},
-        {k310, 104, Word(-501), 3}, {k310, 102, Word(-99), 0},   {k310, 102, 100, 3},
-        {k310, 108, 65534, 0},      {k310, 108, 65535, 3},       {k310, 108, 0, 3},
-        {k310, 107, 250, 0},        {k310, 107, 251, 3},         {k310, 100, 8, 0},
-        {k310, 100, 9, 3},          {k310, 110, 127, 0},         {k310, 110, 128, 3},
-        {k320, 100, 7, 3},          {k320, 100, 11, 0},          {k320, 104, Word(-32767), 0},
-        {k320, 150, 6, 0},          {k320, 150, 7, 3},           {k320, 155, 2001, 3},
-        {k310, 117, 0xFF80, 0},     {k310, 117, 0x0100, 3},      {k310, 116, 2, 3},
+        {k310, 104, 2500, 0},
+        {k310, 104, 2501, 3},
+        {k310, 104, Word(-500), 0},
+        {k310, 104, Word(-501), 3},
+        {k310, 102, Word(-99), 0},
+        {k310, 102, 100, 3},
+        {k310, 108, 65534, 0},
+        {k310, 108, 65535, 3},
+        {k310, 108, 0, 3},
+        {k310, 107, 250, 0},
+        {k310, 107, 251, 3},
+        {k310, 100, 8, 0},
+        {k310, 100, 9, 3},
+        {k310, 110, 127, 0},
+        {k310, 110, 128, 3},
+        {k320, 100, 7, 3},
+        {k320, 100, 11, 0},
+        {k320, 104, Word(-32767), 0},
+        {k320, 150, 6, 0},
+        {k320, 150, 7, 3},
+        {k320, 155, 2001, 3},
+        {k310, 117, 0xFF80, 0},
+        {k310, 117, 0x0100, 3},
+        {k310, 116, 2, 3},
         // registers without a write
-        {k310, 150, 0, 2},          {k320, 114, 0, 2},           {k310, 6, 0, 2},
-        {k310, 0, 28, 2},           {k310, 17, 0, 2},            {k310, 200, 0, 2},
+        {k310, 150, 0, 2},
+        {k320, 114, 0, 2},
+        {k310, 6, 0, 2},
+        {k310, 0, 28, 2},
+        {k310, 17, 0, 2},
+        {k310, 200, 0, 2},
     };
     for (const auto& c : cases) {
         DeviceHarness h(c.model);
         const uint16_t before = h.device->ReadRegister(c.address);
-        EXPECT_EQ(h.Write(c.address, c.value), c.exception) << "model " << c.model << " register " << c.address
-                                                             << " value " << c.value;
+        EXPECT_EQ(h.Write(c.address, c.value), c.exception)
+            << "model " << c.model << " register " << c.address << " value " << c.value;
         if (c.address >= 100)
             EXPECT_EQ(h.device->ReadRegister(c.address), c.exception == 0 ? c.value : before) << c.address;
     }
@@ -167,13 +213,15 @@ TEST(DevicePassword, SignExtendedCharactersMatchTheirBytes)
     DeviceHarness h;
     ASSERT_EQ(h.Write(117, 0xFFE9), 0);  // a byte 0xE9 widened as a signed number
     ASSERT_EQ(h.Write(116, 1), 0);
-    for (uint16_t k = 0; k < 8; ++k) h.Write(51 + k, std::vector<uint16_t>{0xE9, 'e', 't', 'r', 'a', 0, 0, 0}[k]);
+    for (uint16_t k = 0; k < 8; ++k)
+        h.Write(51 + k, std::vector<uint16_t>{0xE9, 'e', 't', 'r', 'a', 0, 0, 0}[k]);
     EXPECT_FALSE(h.device->Locked());
 }
 
 TEST(DeviceCommands, RelayFollowsItsCodesAndRefusesOthers)
 {
-    struct Step {
+    struct Step
+    {
         uint16_t code;
         int exception;
         bool relay;
@@ -201,7 +249,8 @@ TEST(DeviceCommands, RelayPulseLasts200Milliseconds)
 
 TEST(DeviceCommands, CommandsTheDeviceCannotRunAreRefused)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t model, version, code;
     };
     const Case cases[] = {
@@ -246,7 +295,8 @@ TEST(DeviceCounter, PresetThroughRegistersFourAndFiveAndReset)
 
 TEST(DeviceLiveValues, ThresholdBitsFollowTheMeasurementOfTheMode)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t model;
         uint16_t mode;
         int16_t value;  // measured input, or the digital sensor's temperature
@@ -256,14 +306,14 @@ TEST(DeviceLiveValues, ThresholdBitsFollowTheMeasurementOfTheMode)
         uint32_t bits;
     };
     const Case cases[] = {
-        {k310, 2, 600, 0, 0, 500, 100, 1u << 20},   {k310, 2, 50, 0, 0, 500, 100, 1u << 21},
-        {k310, 2, 300, 0, 0, 500, 100, 0},          {k310, 3, 2100, 0, 0, 2000, 400, 1u << 22},
-        {k310, 3, 300, 0, 0, 2000, 400, 1u << 23},  {k310, 4, 300, 0, 0, 250, 0, 1u << 24},
-        {k310, 5, -100, 0, 0, 250, 0, 1u << 25},    {k310, 4, 9999, 0, 0, 250, 0, 0},
-        {k310, 6, -9999, 0, 0, 250, 0, 0},          {k310, 0, 3000, 0, 0, 25, 0, 0},
-        {k310, 8, 300, 45, 0, 250, 0, 1u << 24},    {k320, 11, 600, 0, 0, 500, 100, 1u << 20},
-        {k320, 8, 200, 60, 1, 50, 20, 1u << 26},    {k320, 8, 200, 10, 1, 50, 20, 1u << 27},
-        {k320, 8, 300, 10, 0, 250, 20, 1u << 24},   {k320, 8, 200, 9999, 1, 50, 20, 0},
+        {k310, 2, 600, 0, 0, 500, 100, 1u << 20},  {k310, 2, 50, 0, 0, 500, 100, 1u << 21},
+        {k310, 2, 300, 0, 0, 500, 100, 0},         {k310, 3, 2100, 0, 0, 2000, 400, 1u << 22},
+        {k310, 3, 300, 0, 0, 2000, 400, 1u << 23}, {k310, 4, 300, 0, 0, 250, 0, 1u << 24},
+        {k310, 5, -100, 0, 0, 250, 0, 1u << 25},   {k310, 4, 9999, 0, 0, 250, 0, 0},
+        {k310, 6, -9999, 0, 0, 250, 0, 0},         {k310, 0, 3000, 0, 0, 25, 0, 0},
+        {k310, 8, 300, 45, 0, 250, 0, 1u << 24},   {k320, 11, 600, 0, 0, 500, 100, 1u << 20},
+        {k320, 8, 200, 60, 1, 50, 20, 1u << 26},   {k320, 8, 200, 10, 1, 50, 20, 1u << 27},
+        {k320, 8, 300, 10, 0, 250, 20, 1u << 24},  {k320, 8, 200, 9999, 1, 50, 20, 0},
     };
     for (const auto& c : cases) {
         DeviceHarness h(c.model);
@@ -406,7 +456,8 @@ TEST(DeviceStateFile, SavedConfigurationOutlivesTheDevice)
 
 TEST(DeviceStateFile, OnlyTrustworthyValuesAreTaken)
 {
-    struct Case {
+    struct Case
+    {
         const char* content;
         uint16_t model;
         uint16_t reg104, reg107;

@@ -21,7 +21,10 @@ Bytes WithCrc(Bytes frame)
     return frame;
 }
 
-Bytes Text(const std::string& text) { return {text.begin(), text.end()}; }
+Bytes Text(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 TEST(RtuFraming, ReadRequestIsTakenAsSoonAsItsEightBytesAreThere)
 {
@@ -39,7 +42,8 @@ TEST(RtuFraming, ReadRequestIsTakenAsSoonAsItsEightBytesAreThere)
 
 TEST(RtuFraming, FramesAreJudgedByTheirChecksumOnceTheLinePauses)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         Bytes bytes;
         bool request;
@@ -56,7 +60,8 @@ TEST(RtuFraming, FramesAreJudgedByTheirChecksumOnceTheLinePauses)
     for (const auto& c : cases) {
         RtuFraming framing;
         framing.Feed(c.bytes);
-        if (!c.request) EXPECT_FALSE(framing.Take(false)) << c.what;
+        if (!c.request)
+            EXPECT_FALSE(framing.Take(false)) << c.what;
         EXPECT_EQ(framing.Take(true).has_value(), c.request) << c.what;
         EXPECT_FALSE(framing.Pending()) << c.what << ": the pause ends the frame either way";
     }
@@ -88,7 +93,8 @@ TEST(RtuFraming, ReplyCarriesItsCrcLowByteFirstOrABrokenOne)
 
 TEST(AsciiFraming, RequestsAreFoundInTheCharacterStream)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string text;
         int requests;
@@ -107,7 +113,8 @@ TEST(AsciiFraming, RequestsAreFoundInTheCharacterStream)
     };
     for (const auto& c : cases) {
         AsciiFraming framing;
-        for (const char ch : c.text) framing.Feed(Bytes{static_cast<uint8_t>(ch)});
+        for (const char ch : c.text)
+            framing.Feed(Bytes{static_cast<uint8_t>(ch)});
         int found = 0;
         while (auto request = framing.Take()) {
             EXPECT_EQ(request->unit, 1) << c.what;

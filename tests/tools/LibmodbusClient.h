@@ -11,7 +11,8 @@
 
 namespace tk3x0sim::test {
 
-class LibmodbusClient {
+class LibmodbusClient
+{
 public:
     static LibmodbusClient Tcp(uint16_t port, int unit = 1, int timeoutMs = 300)
     {
@@ -28,7 +29,8 @@ public:
     LibmodbusClient& operator=(const LibmodbusClient&) = delete;
     ~LibmodbusClient()
     {
-        if (!ctx_) return;
+        if (!ctx_)
+            return;
         modbus_close(ctx_);
         modbus_free(ctx_);
     }
@@ -57,7 +59,8 @@ public:
 private:
     LibmodbusClient(modbus_t* ctx, int unit, int timeoutMs) : ctx_(ctx)
     {
-        if (!ctx_) return;
+        if (!ctx_)
+            return;
         modbus_set_slave(ctx_, unit);
         modbus_set_response_timeout(ctx_, static_cast<uint32_t>(timeoutMs / 1000),
                                     static_cast<uint32_t>(timeoutMs % 1000) * 1000);

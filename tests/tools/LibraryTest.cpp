@@ -26,12 +26,14 @@ std::shared_ptr<Device> MakeDevice(uint16_t model = ConfigTable::kTk310)
     return std::make_shared<Device>(options);
 }
 
-struct HandleCloser {
+struct HandleCloser
+{
     void operator()(ConnectionHandle* h) const { Mbus_TcpClose(h); }
 };
 using Handle = std::unique_ptr<ConnectionHandle, HandleCloser>;
 
-class LibraryTcpTest : public ::testing::Test {
+class LibraryTcpTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -98,15 +100,15 @@ TEST_F(LibraryTcpTest, SilentDeviceTimesOutWithinAboutTheTimeout)
 
 TEST_F(LibraryTcpTest, DelayedAndSplitRepliesArrive)
 {
-    struct Case {
+    struct Case
+    {
         std::chrono::milliseconds delay;
         unsigned pieces;
         std::chrono::milliseconds gap;
         int32_t result;
     };
     const Case cases[] = {
-        {100ms, 1, 0ms, 2},  {0ms, 9, 0ms, 2},  {0ms, 5, 20ms, 2},
-        {0ms, 13, 5ms, 2},   {400ms, 1, 0ms, MBUS_E_TIMEOUT},
+        {100ms, 1, 0ms, 2}, {0ms, 9, 0ms, 2}, {0ms, 5, 20ms, 2}, {0ms, 13, 5ms, 2}, {400ms, 1, 0ms, MBUS_E_TIMEOUT},
     };
     for (const auto& c : cases) {
         SetFaults([&](FaultSettings& f) {
@@ -115,7 +117,8 @@ TEST_F(LibraryTcpTest, DelayedAndSplitRepliesArrive)
             f.splitGap = c.gap;
         });
         EXPECT_EQ(ReadIdentification(250, 1), c.result) << c.delay.count() << " ms, " << c.pieces << " pieces";
-        if (c.result == 2) EXPECT_EQ(values[0], 27);
+        if (c.result == 2)
+            EXPECT_EQ(values[0], 27);
         std::this_thread::sleep_for(c.delay);  // let a late reply pass before the next case
     }
 }
@@ -125,7 +128,8 @@ TEST_F(LibraryTcpTest, DroppedConnectionStaysOpenButTheNextReadFails)
     ASSERT_EQ(ReadIdentification(), 2);
     server.DropConnections();
     const auto end = Clock::now() + 2s;
-    while (server.ConnectionCount() != 0 && Clock::now() < end) std::this_thread::sleep_for(2ms);
+    while (server.ConnectionCount() != 0 && Clock::now() < end)
+        std::this_thread::sleep_for(2ms);
     EXPECT_EQ(Mbus_TcpIsOpen(handle.get()), 1);
     const int32_t result = ReadIdentification();
     EXPECT_TRUE(result == MBUS_E_TIMEOUT || result == MBUS_E_NOT_OPEN) << result;
@@ -140,7 +144,8 @@ TEST_F(LibraryTcpTest, RebootDropsTheConnectionAfterItsEcho)
 
 // Serial: the library opens "COMn" in MBUS_COM_DIR, where the simulator links
 // its pseudo-terminal.
-class LibrarySerialTest : public ::testing::TestWithParam<Framing> {
+class LibrarySerialTest : public ::testing::TestWithParam<Framing>
+{
 protected:
     void SetUp() override
     {
@@ -160,8 +165,10 @@ protected:
     Handle Open(MBUS_COM_SPEED speed = MBUS_COM_SPEED_19200, MBUS_COM_PARITY parity = MBUS_COM_PARITY_EVEN)
     {
         Handle h(Mbus_ComOpen(L"COM12"));
-        if (!h) return h;
-        EXPECT_EQ(Mbus_ComSetup(h.get(), speed, Ascii() ? MBUS_COM_BITS_7 : MBUS_COM_BITS_8, parity, MBUS_COM_STOP_1), 0);
+        if (!h)
+            return h;
+        EXPECT_EQ(Mbus_ComSetup(h.get(), speed, Ascii() ? MBUS_COM_BITS_7 : MBUS_COM_BITS_8, parity, MBUS_COM_STOP_1),
+                  0);
         Mbus_SetProtocol(h.get(), Ascii() ? MBUS_PROTOCOL_ASCII : MBUS_PROTOCOL_RTU);
         return h;
     }
@@ -206,8 +213,8 @@ TEST_P(LibrarySerialTest, SplitReplyIsAssembled)
 
 TEST_P(LibrarySerialTest, WrongLineSettingsGetNoAnswer)
 {
-    for (const auto [speed, parity] : {std::pair{MBUS_COM_SPEED_9600, MBUS_COM_PARITY_EVEN},
-                                       std::pair{MBUS_COM_SPEED_19200, MBUS_COM_PARITY_ODD}}) {
+    for (const auto [speed, parity] :
+         {std::pair{MBUS_COM_SPEED_9600, MBUS_COM_PARITY_EVEN}, std::pair{MBUS_COM_SPEED_19200, MBUS_COM_PARITY_ODD}}) {
         auto h = Open(speed, parity);
         ASSERT_TRUE(h);
         EXPECT_EQ(Mbus_Read03(h.get(), 1, 0, 2, values, 64, 100, 1), MBUS_E_TIMEOUT) << speed << " " << parity;

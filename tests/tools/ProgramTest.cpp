@@ -31,13 +31,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // The program with its standard input and output on pipes.
-class SimProcess {
+class SimProcess
+{
 public:
     explicit SimProcess(const std::vector<std::string>& args)
     {
         int in[2];
         int out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
@@ -46,9 +48,11 @@ public:
         std::vector<std::string> all{TK3X0_SIM_PATH};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
+        for (auto& a : all)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, TK3X0_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (::posix_spawn(&pid_, TK3X0_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -73,18 +77,24 @@ public:
             for (auto eol = text_.find('\n'); eol != std::string::npos; eol = text_.find('\n')) {
                 const std::string line = text_.substr(0, eol);
                 text_.erase(0, eol + 1);
-                if (std::regex_search(line, pattern)) return line;
+                if (std::regex_search(line, pattern))
+                    return line;
             }
             pollfd p{output_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
             char block[256];
             const ssize_t n = ::read(output_, block, sizeof block);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             text_.append(block, static_cast<std::size_t>(n));
         }
         return {};
     }
-    void Command(const std::string& line) { ASSERT_EQ(::write(input_, line.data(), line.size()), static_cast<ssize_t>(line.size())); }
+    void Command(const std::string& line)
+    {
+        ASSERT_EQ(::write(input_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
     void CloseInput()
     {
         ::close(input_);
@@ -122,7 +132,8 @@ private:
 uint16_t TcpPortOf(const std::string& line)
 {
     std::smatch m;
-    return std::regex_search(line, m, std::regex("127\\.0\\.0\\.1:(\\d+)")) ? static_cast<uint16_t>(std::stoi(m[1])) : 0;
+    return std::regex_search(line, m, std::regex("127\\.0\\.0\\.1:(\\d+)")) ? static_cast<uint16_t>(std::stoi(m[1]))
+                                                                            : 0;
 }
 
 TEST(Program, TcpOnLoopbackWithRunTimeCommandsAndACleanEnd)
@@ -193,16 +204,19 @@ std::string RunMbpoll(const std::string& args)
 {
     std::string output;
     FILE* pipe = ::popen(("mbpoll " + args + " 2>&1").c_str(), "r");
-    if (!pipe) return output;
+    if (!pipe)
+        return output;
     char block[256];
-    while (const std::size_t n = std::fread(block, 1, sizeof block, pipe)) output.append(block, n);
+    while (const std::size_t n = std::fread(block, 1, sizeof block, pipe))
+        output.append(block, n);
     ::pclose(pipe);
     return output;
 }
 
 TEST(Mbpoll, ReadsTheSimulatorOverTcpAndRtu)
 {
-    if (std::system("command -v mbpoll > /dev/null") != 0) GTEST_SKIP() << "mbpoll is not installed";
+    if (std::system("command -v mbpoll > /dev/null") != 0)
+        GTEST_SKIP() << "mbpoll is not installed";
     auto device = std::make_shared<Device>(DeviceOptions{});
     TcpServer server;
     server.AddDevice(device);

@@ -30,13 +30,15 @@ std::shared_ptr<Device> MakeDevice(uint16_t model, uint8_t unit)
 }
 
 // A client that speaks Modbus ASCII by hand (libmodbus has no ASCII).
-class AsciiClient {
+class AsciiClient
+{
 public:
     AsciiClient(const std::string& path, speed_t speed, tcflag_t format)
         : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
     {
         termios t{};
-        if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0) return;
+        if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0)
+            return;
         ::cfmakeraw(&t);
         t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
         t.c_cflag |= format | CLOCAL | CREAD;
@@ -45,19 +47,23 @@ public:
     }
     ~AsciiClient()
     {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
 
     // The reply line, empty when none comes within the time-out.
     std::string Transact(const std::string& request)
     {
-        if (::write(fd_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return {};
+        if (::write(fd_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+            return {};
         std::string reply;
         while (reply.empty() || reply.back() != '\n') {
             pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 300) <= 0) return {};
+            if (::poll(&p, 1, 300) <= 0)
+                return {};
             char c = 0;
-            if (::read(fd_, &c, 1) != 1) return {};
+            if (::read(fd_, &c, 1) != 1)
+                return {};
             reply.push_back(c);
         }
         return reply;
@@ -67,7 +73,8 @@ private:
     int fd_;
 };
 
-class SerialEndpointTest : public ::testing::Test {
+class SerialEndpointTest : public ::testing::Test
+{
 protected:
     bool Start(const LineSettings& line, Framing framing = Framing::Rtu)
     {
@@ -124,7 +131,8 @@ TEST_F(SerialEndpointTest, OtherUnitsOnTheLineAreLeftUnanswered)
 
 TEST(SerialEndpoint, AnswersOnlyWhenTheLineSettingsMatch)
 {
-    struct Case {
+    struct Case
+    {
         LineSettings device;
         LineSettings client;
         bool answers;
@@ -190,10 +198,12 @@ TEST(SerialEndpoint, GivenDeviceIsSetToItsOwnLineSettings)
     std::vector<uint8_t> reply;
     while (reply.size() < expected.size()) {
         pollfd p{wire, POLLIN, 0};
-        if (::poll(&p, 1, 1000) <= 0) break;
+        if (::poll(&p, 1, 1000) <= 0)
+            break;
         uint8_t block[64];
         const ssize_t n = ::read(wire, block, sizeof block);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         reply.insert(reply.end(), block, block + n);
     }
     EXPECT_EQ(reply, expected);

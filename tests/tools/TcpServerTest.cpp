@@ -32,13 +32,15 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 {
     const auto end = Clock::now() + limit;
     while (!condition()) {
-        if (Clock::now() > end) return false;
+        if (Clock::now() > end)
+            return false;
         std::this_thread::sleep_for(2ms);
     }
     return true;
 }
 
-class TcpServerTest : public ::testing::Test {
+class TcpServerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -79,9 +81,10 @@ TEST_F(TcpServerTest, WritesExceptionsAndTheRecordReachAcrossTheWire)
     EXPECT_EQ(client.Error(), EMBXILVAL);
     EXPECT_TRUE(client.Read(150, 1).empty());
     EXPECT_EQ(client.Error(), EMBXILADD);
-    const std::vector<RecordedRequest> expected = {
-        {1, 6, 104, 30, Transport::Tcp}, {1, 3, 104, 1, Transport::Tcp},
-        {1, 6, 104, 9999, Transport::Tcp}, {1, 3, 150, 1, Transport::Tcp}};
+    const std::vector<RecordedRequest> expected = {{1, 6, 104, 30, Transport::Tcp},
+                                                   {1, 3, 104, 1, Transport::Tcp},
+                                                   {1, 6, 104, 9999, Transport::Tcp},
+                                                   {1, 3, 150, 1, Transport::Tcp}};
     EXPECT_EQ(tk310->Requests().Snapshot(), expected);
     EXPECT_EQ(tk320->Requests().Count(), 0u);
 }
@@ -179,15 +182,17 @@ TEST(TcpServer, StopIsPromptAndLeavesNoThreadOrDescriptorBehind)
 
 TEST(TcpServer, OnlyLoopbackAddressesAndFreePorts)
 {
-    struct Case {
+    struct Case
+    {
         std::string address;
         bool allowed;
     };
-    std::vector<Case> cases = {{"127.0.0.1", true}, {"127.1.2.3", true}, {"localhost", false}, {"", false},
-                               {"127.0.0.1.1", false}};
+    std::vector<Case> cases = {
+        {"127.0.0.1", true}, {"127.1.2.3", true}, {"localhost", false}, {"", false}, {"127.0.0.1.1", false}};
     // Inside a private network namespace other addresses are ours to use.
     const char* netns = std::getenv("CPL_PRIVATE_NETNS");
-    if (!netns || std::string(netns) != "1") cases.insert(cases.end(), {{"0.0.0.0", false}, {"10.1.2.3", false}});
+    if (!netns || std::string(netns) != "1")
+        cases.insert(cases.end(), {{"0.0.0.0", false}, {"10.1.2.3", false}});
     for (const auto& c : cases) {
         TcpServer server;
         server.AddDevice(MakeDevice(27, 1));

@@ -34,7 +34,8 @@ Device& TheDevice(uint16_t model)
 void Answer(Device& device, const SlaveRequest& request, Transport transport)
 {
     const auto reply = device.Process(request.unit, request.pdu, transport);
-    if (!reply) return;
+    if (!reply)
+        return;
     RtuFraming::Encode(request.unit, reply->pdu, reply->faults.brokenChecksum);
     AsciiFraming::Encode(request.unit, reply->pdu, false);
     TcpFraming::Encode(request.transaction, request.unit, reply->pdu);
@@ -44,23 +45,28 @@ void Answer(Device& device, const SlaveRequest& request, Transport transport)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     Device& device = TheDevice(data[0] & 1 ? ConfigTable::kTk310 : ConfigTable::kTk320);
     device.Requests().Clear();
     const std::span<const uint8_t> bytes(data + 1, size - 1);
 
     RtuFraming rtu;
     rtu.Feed(bytes);
-    while (auto request = rtu.Take(false)) Answer(device, *request, Transport::Rtu);
-    while (auto request = rtu.Take(true)) Answer(device, *request, Transport::Rtu);
+    while (auto request = rtu.Take(false))
+        Answer(device, *request, Transport::Rtu);
+    while (auto request = rtu.Take(true))
+        Answer(device, *request, Transport::Rtu);
 
     AsciiFraming ascii;
     ascii.Feed(bytes);
-    while (auto request = ascii.Take()) Answer(device, *request, Transport::Ascii);
+    while (auto request = ascii.Take())
+        Answer(device, *request, Transport::Ascii);
 
     TcpFraming tcp;
     tcp.Feed(bytes);
-    while (auto request = tcp.Take()) Answer(device, *request, Transport::Tcp);
+    while (auto request = tcp.Take())
+        Answer(device, *request, Transport::Tcp);
 
     StateFile::Parse(std::string(bytes.begin(), bytes.end()), device.ModelId());
     return 0;

@@ -14,7 +14,8 @@ namespace tk3x0sim {
 // Slave side of Modbus ASCII: ':' starts a frame (also in the middle of
 // another), CR LF ends it. Frames with characters that are not hexadecimal,
 // an odd length or a wrong LRC are dropped, as a device drops them.
-class AsciiFraming {
+class AsciiFraming
+{
 public:
     static constexpr std::size_t kMaxText = 513;
 

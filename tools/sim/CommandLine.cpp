@@ -11,13 +11,16 @@ namespace {
 bool ParseUnits(const std::string& text, std::vector<uint8_t>& units)
 {
     units.clear();
-    if (text.empty() || text.back() == ',') return false;
+    if (text.empty() || text.back() == ',')
+        return false;
     std::istringstream in(text);
     std::string item;
     while (std::getline(in, item, ',')) {
         long unit = 0;
-        if (!ParseNumber(item, 1, 247, unit)) return false;
-        if (std::find(units.begin(), units.end(), unit) != units.end()) return false;
+        if (!ParseNumber(item, 1, 247, unit))
+            return false;
+        if (std::find(units.begin(), units.end(), unit) != units.end())
+            return false;
         units.push_back(static_cast<uint8_t>(unit));
     }
     return !units.empty();
@@ -25,9 +28,12 @@ bool ParseUnits(const std::string& text, std::vector<uint8_t>& units)
 
 bool ParseModel(const std::string& text, uint16_t& model)
 {
-    if (text == "27" || text == "310" || text == "TK-310") model = ConfigTable::kTk310;
-    else if (text == "28" || text == "320" || text == "TK-320") model = ConfigTable::kTk320;
-    else return false;
+    if (text == "27" || text == "310" || text == "TK-310")
+        model = ConfigTable::kTk310;
+    else if (text == "28" || text == "320" || text == "TK-320")
+        model = ConfigTable::kTk320;
+    else
+        return false;
     return true;
 }
 
@@ -86,7 +92,8 @@ std::optional<SimulatorOptions> CommandLine::Parse(const std::vector<std::string
         } else if (name == "--tcp") {
             const auto colon = value.rfind(':');
             const std::string port = colon == std::string::npos ? value : value.substr(colon + 1);
-            if (colon != std::string::npos) options.tcpAddress = value.substr(0, colon);
+            if (colon != std::string::npos)
+                options.tcpAddress = value.substr(0, colon);
             ok = !options.tcpAddress.empty() && ParseNumber(port, 0, 65535, n);
             options.tcpPort = static_cast<uint16_t>(n);
             options.tcp = true;
@@ -132,7 +139,8 @@ std::optional<SimulatorOptions> CommandLine::Parse(const std::vector<std::string
         error = "--serial and --pty exclude each other";
         return std::nullopt;
     }
-    if (!options.tcp && !options.serial) options.tcp = true;
+    if (!options.tcp && !options.serial)
+        options.tcp = true;
     return options;
 }
 

@@ -9,7 +9,8 @@
 namespace tk3x0sim {
 
 // The command line of tk3x0-sim.
-class CommandLine {
+class CommandLine
+{
 public:
     // Options from the arguments (without the program name); empty with a
     // reason in `error` when they are wrong; `help` is set by --help.

@@ -13,14 +13,9 @@ constexpr int32_t kCharMax = 255;
 
 // The password text, "zetra" from the factory, is the same on both models.
 constexpr ConfigRegister kPasswordRegisters[] = {
-    {117, kCharMin, kCharMax, 'z'},
-    {118, kCharMin, kCharMax, 'e'},
-    {119, kCharMin, kCharMax, 't'},
-    {120, kCharMin, kCharMax, 'r'},
-    {121, kCharMin, kCharMax, 'a'},
-    {122, kCharMin, kCharMax, 0},
-    {123, kCharMin, kCharMax, 0},
-    {124, kCharMin, kCharMax, 0},
+    {117, kCharMin, kCharMax, 'z'}, {118, kCharMin, kCharMax, 'e'}, {119, kCharMin, kCharMax, 't'},
+    {120, kCharMin, kCharMax, 'r'}, {121, kCharMin, kCharMax, 'a'}, {122, kCharMin, kCharMax, 0},
+    {123, kCharMin, kCharMax, 0},   {124, kCharMin, kCharMax, 0},
 };
 
 constexpr ConfigRegister kTk310Registers[] = {
@@ -90,8 +85,10 @@ ConfigTable::ConfigTable(uint16_t modelId, std::span<const ConfigRegister> own) 
 
 std::optional<ConfigTable> ConfigTable::ForModel(uint16_t modelId)
 {
-    if (modelId == kTk310) return ConfigTable(modelId, kTk310Registers);
-    if (modelId == kTk320) return ConfigTable(modelId, kTk320Registers);
+    if (modelId == kTk310)
+        return ConfigTable(modelId, kTk310Registers);
+    if (modelId == kTk320)
+        return ConfigTable(modelId, kTk320Registers);
     return std::nullopt;
 }
 
@@ -104,7 +101,8 @@ const ConfigRegister* ConfigTable::Find(uint16_t address) const
 
 int32_t ConfigTable::Interpret(const ConfigRegister& reg, uint16_t raw)
 {
-    if (reg.minimum >= 0) return raw;
+    if (reg.minimum >= 0)
+        return raw;
     if (reg.address >= kPasswordFirst && reg.address < kPasswordFirst + kPasswordCount && raw <= 0xFF)
         return raw;
     return static_cast<int16_t>(raw);
@@ -118,8 +116,10 @@ bool ConfigTable::InRange(const ConfigRegister& reg, uint16_t raw)
 
 bool ConfigTable::Accepts(const ConfigRegister& reg, uint16_t raw) const
 {
-    if (!InRange(reg, raw)) return false;
-    if (modelId_ == kTk320 && reg.address == 100) return raw != 7 && raw != 9 && raw != 10;
+    if (!InRange(reg, raw))
+        return false;
+    if (modelId_ == kTk320 && reg.address == 100)
+        return raw != 7 && raw != 9 && raw != 10;
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace tk3x0sim {
 // it leaves the factory with. Registers whose lower limit is not negative
 // hold unsigned 16-bit values (the counter divider goes up to 65534), the
 // others two's-complement ones.
-struct ConfigRegister {
+struct ConfigRegister
+{
     uint16_t address;
     int32_t minimum;
     int32_t maximum;
@@ -19,7 +20,8 @@ struct ConfigRegister {
 };
 
 // The configuration register map of one model (27 TK-310, 28 TK-320).
-class ConfigTable {
+class ConfigTable
+{
 public:
     static constexpr uint16_t kTk310 = 27;
     static constexpr uint16_t kTk320 = 28;

@@ -12,18 +12,24 @@ namespace {
 
 std::optional<bool> OnOff(const std::string& text)
 {
-    if (text == "on") return true;
-    if (text == "off") return false;
+    if (text == "on")
+        return true;
+    if (text == "off")
+        return false;
     return std::nullopt;
 }
 
 const char* TransportName(Transport transport)
 {
     switch (transport) {
-    case Transport::Tcp: return "tcp";
-    case Transport::Rtu: return "rtu";
-    case Transport::Ascii: return "ascii";
-    case Transport::Direct: return "direct";
+    case Transport::Tcp:
+        return "tcp";
+    case Transport::Rtu:
+        return "rtu";
+    case Transport::Ascii:
+        return "ascii";
+    case Transport::Direct:
+        return "direct";
     }
     return "?";
 }
@@ -32,17 +38,21 @@ std::string Status(const Device& device)
 {
     const FaultSettings f = device.Faults();
     std::ostringstream out;
-    out << "unit " << unsigned{device.Unit()} << ": model " << device.ModelId() << " version "
-        << device.ReadRegister(1) << (device.Rebooting() ? ", rebooting" : "") << (device.Locked() ? ", locked" : "")
-        << "\n  status 0x" << std::hex << std::setw(8) << std::setfill('0')
-        << (uint32_t{device.ReadRegister(2)} << 16 | device.ReadRegister(3)) << std::dec
-        << " counter " << (uint32_t{device.ReadRegister(4)} << 16 | device.ReadRegister(5)) << " input "
-        << static_cast<int16_t>(device.ReadRegister(6)) << " mode " << device.ReadRegister(100) << "\n  faults:"
-        << (f.silent ? " silent" : "") << (f.brokenChecksum ? " crc-error" : "");
-    if (f.modelIdOverride) out << " model=" << *f.modelIdOverride;
-    if (f.delay.count() > 0) out << " delay=" << f.delay.count() << "ms";
-    if (f.splitPieces > 1) out << " split=" << f.splitPieces << "x" << f.splitGap.count() << "ms";
-    for (const auto& [reg, code] : f.exceptions) out << " exception " << reg << "=" << unsigned{code};
+    out << "unit " << unsigned{device.Unit()} << ": model " << device.ModelId() << " version " << device.ReadRegister(1)
+        << (device.Rebooting() ? ", rebooting" : "") << (device.Locked() ? ", locked" : "") << "\n  status 0x"
+        << std::hex << std::setw(8) << std::setfill('0')
+        << (uint32_t{device.ReadRegister(2)} << 16 | device.ReadRegister(3)) << std::dec << " counter "
+        << (uint32_t{device.ReadRegister(4)} << 16 | device.ReadRegister(5)) << " input "
+        << static_cast<int16_t>(device.ReadRegister(6)) << " mode " << device.ReadRegister(100)
+        << "\n  faults:" << (f.silent ? " silent" : "") << (f.brokenChecksum ? " crc-error" : "");
+    if (f.modelIdOverride)
+        out << " model=" << *f.modelIdOverride;
+    if (f.delay.count() > 0)
+        out << " delay=" << f.delay.count() << "ms";
+    if (f.splitPieces > 1)
+        out << " split=" << f.splitPieces << "x" << f.splitGap.count() << "ms";
+    for (const auto& [reg, code] : f.exceptions)
+        out << " exception " << reg << "=" << unsigned{code};
     out << "\n  requests received: " << device.Requests().Count() << "\n";
     return out.str();
 }
@@ -72,17 +82,22 @@ std::string Console::Execute(const std::string& line, bool& quit)
 {
     std::istringstream in(line);
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (words.empty()) return "";
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    if (words.empty())
+        return "";
 
     std::vector<std::shared_ptr<Device>> targets = simulator_.Devices();
     if (words[0][0] == '@') {
         long unit = 0;
-        if (!ParseNumber(words[0].substr(1), 0, 255, unit)) return "bad unit: " + words[0] + "\n";
+        if (!ParseNumber(words[0].substr(1), 0, 255, unit))
+            return "bad unit: " + words[0] + "\n";
         std::erase_if(targets, [unit](const auto& d) { return d->Unit() != unit; });
-        if (targets.empty()) return "no device with unit " + std::to_string(unit) + "\n";
+        if (targets.empty())
+            return "no device with unit " + std::to_string(unit) + "\n";
         words.erase(words.begin());
-        if (words.empty()) return "";
+        if (words.empty())
+            return "";
     }
     const std::string& command = words[0];
     const auto arg = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
@@ -98,65 +113,85 @@ std::string Console::Execute(const std::string& line, bool& quit)
     long a = 0;
     long b = 0;
 
-    if (command == "help") return Help();
+    if (command == "help")
+        return Help();
     if (command == "quit" || command == "exit") {
         quit = true;
         return "";
     }
     if (command == "status") {
         std::string out;
-        for (const auto& line : simulator_.Endpoints()) out += line + "\n";
-        for (const auto& device : targets) out += Status(*device);
+        for (const auto& line : simulator_.Endpoints())
+            out += line + "\n";
+        for (const auto& device : targets)
+            out += Status(*device);
         return out;
     }
     if (command == "silent" || command == "crc-error") {
         const auto on = OnOff(arg(1));
-        if (!on || words.size() != 2) return usage;
+        if (!on || words.size() != 2)
+            return usage;
         const bool silent = command == "silent";
         return changeFaults([&](FaultSettings& f) { (silent ? f.silent : f.brokenChecksum) = *on; });
     }
     if (command == "model" && words.size() == 2) {
-        if (arg(1) == "off") return changeFaults([](FaultSettings& f) { f.modelIdOverride.reset(); });
-        if (!ParseNumber(arg(1), 0, 65535, a)) return usage;
+        if (arg(1) == "off")
+            return changeFaults([](FaultSettings& f) { f.modelIdOverride.reset(); });
+        if (!ParseNumber(arg(1), 0, 65535, a))
+            return usage;
         return changeFaults([a](FaultSettings& f) { f.modelIdOverride = static_cast<uint16_t>(a); });
     }
     if (command == "exception") {
-        if (words.size() == 2 && arg(1) == "off") return changeFaults([](FaultSettings& f) { f.exceptions.clear(); });
-        if (words.size() != 3 || !ParseNumber(arg(1), 0, 65535, a)) return usage;
+        if (words.size() == 2 && arg(1) == "off")
+            return changeFaults([](FaultSettings& f) { f.exceptions.clear(); });
+        if (words.size() != 3 || !ParseNumber(arg(1), 0, 65535, a))
+            return usage;
         if (arg(2) == "off")
             return changeFaults([a](FaultSettings& f) { f.exceptions.erase(static_cast<uint16_t>(a)); });
-        if (!ParseNumber(arg(2), 1, 255, b)) return usage;
-        return changeFaults([a, b](FaultSettings& f) { f.exceptions[static_cast<uint16_t>(a)] = static_cast<uint8_t>(b); });
+        if (!ParseNumber(arg(2), 1, 255, b))
+            return usage;
+        return changeFaults(
+            [a, b](FaultSettings& f) { f.exceptions[static_cast<uint16_t>(a)] = static_cast<uint8_t>(b); });
     }
     if (command == "delay") {
-        if (words.size() != 2 || !ParseNumber(arg(1), 0, 60000, a)) return usage;
+        if (words.size() != 2 || !ParseNumber(arg(1), 0, 60000, a))
+            return usage;
         return changeFaults([a](FaultSettings& f) { f.delay = std::chrono::milliseconds(a); });
     }
     if (command == "split") {
         if (words.size() == 2 && arg(1) == "off")
-            return changeFaults([](FaultSettings& f) { f.splitPieces = 1; f.splitGap = {}; });
-        if (words.size() != 3 || !ParseNumber(arg(1), 1, 256, a) || !ParseNumber(arg(2), 0, 10000, b)) return usage;
+            return changeFaults([](FaultSettings& f) {
+                f.splitPieces = 1;
+                f.splitGap = {};
+            });
+        if (words.size() != 3 || !ParseNumber(arg(1), 1, 256, a) || !ParseNumber(arg(2), 0, 10000, b))
+            return usage;
         return changeFaults([a, b](FaultSettings& f) {
             f.splitPieces = static_cast<unsigned>(a);
             f.splitGap = std::chrono::milliseconds(b);
         });
     }
     if (command == "drop" && words.size() == 1) {
-        for (const auto& device : targets) device->DropConnections();
+        for (const auto& device : targets)
+            device->DropConnections();
         return "ok\n";
     }
     if (command == "set") {
-        if (words.size() != 3 || !ParseNumber(arg(1), 0, 65535, a) || !ParseNumber(arg(2), -32768, 65535, b)) return usage;
-        for (const auto& device : targets) device->SetRegister(static_cast<uint16_t>(a), static_cast<uint16_t>(b));
+        if (words.size() != 3 || !ParseNumber(arg(1), 0, 65535, a) || !ParseNumber(arg(2), -32768, 65535, b))
+            return usage;
+        for (const auto& device : targets)
+            device->SetRegister(static_cast<uint16_t>(a), static_cast<uint16_t>(b));
         return "ok\n";
     }
     if (command == "input" && words.size() == 2) {
         std::optional<int16_t> value;
         if (arg(1) != "auto") {
-            if (!ParseNumber(arg(1), -32768, 32767, a)) return usage;
+            if (!ParseNumber(arg(1), -32768, 32767, a))
+                return usage;
             value = static_cast<int16_t>(a);
         }
-        for (const auto& device : targets) device->SetMeasurement(value);
+        for (const auto& device : targets)
+            device->SetMeasurement(value);
         return "ok\n";
     }
     if (command == "sensor") {
@@ -168,19 +203,21 @@ std::string Console::Execute(const std::string& line, bool& quit)
             temperature = static_cast<int16_t>(a);
             humidity = static_cast<int16_t>(b);
         }
-        for (const auto& device : targets) device->SetSensor(temperature, humidity);
+        for (const auto& device : targets)
+            device->SetSensor(temperature, humidity);
         return "ok\n";
     }
     if (command == "requests") {
         std::ostringstream out;
         for (const auto& device : targets)
             for (const auto& r : device->Requests().Snapshot())
-                out << TransportName(r.transport) << " unit " << unsigned{r.unit} << " function " << unsigned{r.function}
-                    << " register " << r.address << " value " << r.value << "\n";
+                out << TransportName(r.transport) << " unit " << unsigned{r.unit} << " function "
+                    << unsigned{r.function} << " register " << r.address << " value " << r.value << "\n";
         return out.str();
     }
     if (command == "clear") {
-        for (const auto& device : targets) device->Requests().Clear();
+        for (const auto& device : targets)
+            device->Requests().Clear();
         return "ok\n";
     }
     return "unknown command: " + line + " (try 'help')\n";

@@ -10,7 +10,8 @@ namespace tk3x0sim {
 // "crc-error on", "model 5", "drop", "exception 103 2", "delay 300",
 // "split 3 5", "status". A leading "@N" aims a command at unit N only;
 // otherwise it applies to every device.
-class Console {
+class Console
+{
 public:
     explicit Console(Simulator& simulator) : simulator_(simulator) {}
 

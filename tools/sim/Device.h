@@ -17,7 +17,8 @@
 
 namespace tk3x0sim {
 
-struct DeviceOptions {
+struct DeviceOptions
+{
     uint16_t modelId = ConfigTable::kTk310;  // 27 TK-310 or 28 TK-320
     uint8_t unit = 1;                        // Modbus unit id the device answers at
     uint16_t version = 20;                   // firmware version at register 1
@@ -30,16 +31,18 @@ struct DeviceOptions {
 
 // What the device answers to one request, with the faults in force at that
 // moment so the transport can delay, split or damage the reply.
-struct DeviceReply {
-    std::vector<uint8_t> pdu;        // function code and data, no address or checksum
+struct DeviceReply
+{
+    std::vector<uint8_t> pdu;  // function code and data, no address or checksum
     FaultSettings faults;
-    bool dropConnections = false;    // close TCP connections once this reply is out (reboot)
+    bool dropConnections = false;  // close TCP connections once this reply is out (reboot)
 };
 
 // A simulated TK-310 or TK-320: identification and live registers, its
 // model's configuration registers, password protection, the command
 // register and the counter preset. Thread-safe; transports call Process.
-class Device {
+class Device
+{
 public:
     // Command codes of register 50 as they arrive on the wire. Any other
     // value is refused, so a master that sends a wrong code is caught.

@@ -8,7 +8,8 @@ namespace tk3x0sim {
 enum class Framing { Rtu, Ascii };
 
 // Character format and speed of a serial line.
-struct LineSettings {
+struct LineSettings
+{
     uint32_t baud = 9600;
     char parity = 'N';  // 'N', 'O' or 'E'
     uint8_t dataBits = 8;

@@ -11,7 +11,8 @@ namespace tk3x0sim {
 // Puts a framed reply on a socket or serial line the way the faults ask:
 // after a delay, and in pieces with pauses between them. Every wait ends
 // early when `stop` is raised.
-class ReplyWriter {
+class ReplyWriter
+{
 public:
     ReplyWriter(int fd, bool socket, const WakeEvent& stop) : fd_(fd), socket_(socket), stop_(stop) {}
 

@@ -14,7 +14,8 @@ enum class Transport { Tcp, Rtu, Ascii, Direct };
 // One request as the device received it. For function 03 `value` is the
 // register count, for 06 the value written; other functions carry the first
 // two data words as if they were 03/06.
-struct RecordedRequest {
+struct RecordedRequest
+{
     uint8_t unit = 0;
     uint8_t function = 0;
     uint16_t address = 0;
@@ -25,7 +26,8 @@ struct RecordedRequest {
 };
 
 // Thread-safe record of the requests a device received, answered or not.
-class RequestLog {
+class RequestLog
+{
 public:
     void Add(const RecordedRequest& request);
     std::vector<RecordedRequest> Snapshot() const;

@@ -17,7 +17,8 @@ void RtuFraming::Feed(std::span<const uint8_t> bytes)
 {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     // A frame cannot be longer; what piles up beyond is noise.
-    if (buffer_.size() > kMaxFrame) buffer_.clear();
+    if (buffer_.size() > kMaxFrame)
+        buffer_.clear();
 }
 
 std::optional<SlaveRequest> RtuFraming::Take(bool gapElapsed)
@@ -28,7 +29,8 @@ std::optional<SlaveRequest> RtuFraming::Take(bool gapElapsed)
         buffer_.erase(buffer_.begin(), buffer_.begin() + kShortRequest);
         return request;
     }
-    if (!gapElapsed || buffer_.empty()) return std::nullopt;
+    if (!gapElapsed || buffer_.empty())
+        return std::nullopt;
     std::optional<SlaveRequest> request;
     if (buffer_.size() >= 4 && CrcMatches(buffer_, buffer_.size()))
         request = SlaveRequest{buffer_[0], {buffer_.begin() + 1, buffer_.end() - 2}};
@@ -41,7 +43,8 @@ std::vector<uint8_t> RtuFraming::Encode(uint8_t unit, std::span<const uint8_t> p
     std::vector<uint8_t> frame{unit};
     frame.insert(frame.end(), pdu.begin(), pdu.end());
     uint16_t crc = Mbus_Crc16(frame.data(), static_cast<uint32_t>(frame.size()));
-    if (breakChecksum) crc ^= 0x5A5A;
+    if (breakChecksum)
+        crc ^= 0x5A5A;
     frame.push_back(static_cast<uint8_t>(crc & 0xFF));
     frame.push_back(static_cast<uint8_t>(crc >> 8));
     return frame;

@@ -13,7 +13,8 @@ namespace tk3x0sim {
 // of the 8-byte function 03/06 form with a good CRC is taken at once so a
 // reply never waits for the pause. Anything else is judged when the pause
 // comes: a good CRC makes it a request, otherwise it is line noise.
-class RtuFraming {
+class RtuFraming
+{
 public:
     static constexpr std::size_t kMaxFrame = 256;
 

@@ -22,10 +22,14 @@ namespace {
 
 void SetError(std::string* error, const std::string& text)
 {
-    if (error) *error = text;
+    if (error)
+        *error = text;
 }
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
 
 // Silence that ends an RTU frame: three and a half characters, and never
 // less than a few milliseconds, since USB adapters deliver bytes in bursts.
@@ -46,13 +50,18 @@ std::string ReadLink(const std::string& path)
 
 SerialEndpoint::SerialEndpoint() = default;
 
-SerialEndpoint::~SerialEndpoint() { Stop(); }
+SerialEndpoint::~SerialEndpoint()
+{
+    Stop();
+}
 
 bool SerialEndpoint::AddDevice(std::shared_ptr<Device> device)
 {
-    if (!device || running_) return false;
+    if (!device || running_)
+        return false;
     for (const auto& d : devices_)
-        if (d->Unit() == device->Unit()) return false;
+        if (d->Unit() == device->Unit())
+            return false;
     devices_.push_back(std::move(device));
     return true;
 }
@@ -98,8 +107,10 @@ bool SerialEndpoint::Start(const SerialOptions& options, std::string* error)
             const std::string dir = options_.comDir.empty() ? "." : options_.comDir;
             ::mkdir(dir.c_str(), 0755);
             const std::string link = dir + "/" + options_.comName;
-            struct stat st{};
-            if (::lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(link.c_str());
+            struct stat st
+            {};
+            if (::lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+                ::unlink(link.c_str());
             if (::symlink(portPath_.c_str(), link.c_str()) != 0) {
                 SetError(error, Errno(link));
                 Close();
@@ -115,19 +126,23 @@ bool SerialEndpoint::Start(const SerialOptions& options, std::string* error)
 
 void SerialEndpoint::Stop()
 {
-    if (!stop_.Valid()) return;
+    if (!stop_.Valid())
+        return;
     stop_.Raise();
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     Close();
     running_ = false;
 }
 
 void SerialEndpoint::Close()
 {
-    if (!linkPath_.empty() && ReadLink(linkPath_) == portPath_) ::unlink(linkPath_.c_str());
+    if (!linkPath_.empty() && ReadLink(linkPath_) == portPath_)
+        ::unlink(linkPath_.c_str());
     linkPath_.clear();
     for (int* fd : {&closeWatch_, &farFd_, &fd_}) {
-        if (*fd >= 0) ::close(*fd);
+        if (*fd >= 0)
+            ::close(*fd);
         *fd = -1;
     }
 }
@@ -135,7 +150,8 @@ void SerialEndpoint::Close()
 bool SerialEndpoint::LineMatches() const
 {
     // A device we were given has our settings: we set them ourselves.
-    if (farFd_ < 0) return true;
+    if (farFd_ < 0)
+        return true;
     return SerialLine::PseudoTerminalShows(fd_, options_.line);
 }
 
@@ -143,18 +159,22 @@ void SerialEndpoint::Handle(uint8_t unit, const std::vector<uint8_t>& pdu, Reply
 {
     const Transport transport = options_.framing == Framing::Ascii ? Transport::Ascii : Transport::Rtu;
     if (unit == 0) {
-        for (const auto& device : devices_) device->Process(unit, pdu, transport);
+        for (const auto& device : devices_)
+            device->Process(unit, pdu, transport);
         return;
     }
     const auto it = std::find_if(devices_.begin(), devices_.end(), [unit](const auto& d) { return d->Unit() == unit; });
-    if (it == devices_.end()) return;
+    if (it == devices_.end())
+        return;
     const auto reply = (*it)->Process(unit, pdu, transport);
-    if (!reply) return;
+    if (!reply)
+        return;
     const bool broken = reply->faults.brokenChecksum;
     writer.Send(options_.framing == Framing::Ascii ? AsciiFraming::Encode(unit, reply->pdu, broken)
                                                    : RtuFraming::Encode(unit, reply->pdu, broken),
                 reply->faults);
-    if (reply->dropConnections) (*it)->DropConnections();
+    if (reply->dropConnections)
+        (*it)->DropConnections();
 }
 
 void SerialEndpoint::Run()
@@ -168,27 +188,32 @@ void SerialEndpoint::Run()
         pollfd p[3] = {{fd_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}, {closeWatch_, POLLIN, 0}};
         const int n = ::poll(p, closeWatch_ >= 0 ? 3 : 2, !isAscii && rtu.Pending() ? gap : -1);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break;
         }
-        if (p[1].revents & POLLIN) break;
+        if (p[1].revents & POLLIN)
+            break;
         if (closeWatch_ >= 0 && (p[2].revents & POLLIN)) {
             char events[4096];
-            while (::read(closeWatch_, events, sizeof events) > 0) {
-            }
+            while (::read(closeWatch_, events, sizeof events) > 0) {}
             SerialLine::ClearExclusive(farFd_);
         }
         if (n == 0) {
-            while (auto request = rtu.Take(true)) Handle(request->unit, request->pdu, writer);
+            while (auto request = rtu.Take(true))
+                Handle(request->unit, request->pdu, writer);
             continue;
         }
-        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
         uint8_t block[512];
         const ssize_t got = ::read(fd_, block, sizeof block);
         if (got <= 0) {
-            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
             // No one on the line (or a line error): wait instead of spinning.
-            if (stop_.SleepFor(std::chrono::milliseconds(20))) break;
+            if (stop_.SleepFor(std::chrono::milliseconds(20)))
+                break;
             continue;
         }
         if (!LineMatches()) {
@@ -198,10 +223,12 @@ void SerialEndpoint::Run()
         }
         if (isAscii) {
             ascii.Feed({block, static_cast<std::size_t>(got)});
-            while (auto request = ascii.Take()) Handle(request->unit, request->pdu, writer);
+            while (auto request = ascii.Take())
+                Handle(request->unit, request->pdu, writer);
         } else {
             rtu.Feed({block, static_cast<std::size_t>(got)});
-            while (auto request = rtu.Take(false)) Handle(request->unit, request->pdu, writer);
+            while (auto request = rtu.Take(false))
+                Handle(request->unit, request->pdu, writer);
         }
     }
 }

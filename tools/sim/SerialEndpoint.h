@@ -14,7 +14,8 @@ namespace tk3x0sim {
 
 class ReplyWriter;
 
-struct SerialOptions {
+struct SerialOptions
+{
     std::string devicePath;  // serial device to answer on; empty: make a pseudo-terminal
     std::string comDir;      // pseudo-terminal: folder of the "COMn" link (what MBUS_COM_DIR names)
     std::string comName;     // pseudo-terminal: link name such as "COM3"; empty: no link
@@ -28,7 +29,8 @@ struct SerialOptions {
 // its own settings, as a device on a wire would, as far as a pseudo-terminal
 // shows them (see SerialLine::PseudoTerminalShows); bytes that arrive on a
 // mismatched line are noise.
-class SerialEndpoint {
+class SerialEndpoint
+{
 public:
     SerialEndpoint();
     ~SerialEndpoint();
@@ -53,9 +55,9 @@ private:
     std::vector<std::shared_ptr<Device>> devices_;
     SerialOptions options_;
     WakeEvent stop_;
-    int fd_ = -1;         // the line we read and write (pseudo-terminal: the controlling side)
-    int farFd_ = -1;      // pseudo-terminal: the far end, kept open so the line survives clients
-    int closeWatch_ = -1; // pseudo-terminal: inotify of clients closing the far end
+    int fd_ = -1;          // the line we read and write (pseudo-terminal: the controlling side)
+    int farFd_ = -1;       // pseudo-terminal: the far end, kept open so the line survives clients
+    int closeWatch_ = -1;  // pseudo-terminal: inotify of clients closing the far end
     std::string portPath_;
     std::string linkPath_;
     std::atomic<bool> running_{false};

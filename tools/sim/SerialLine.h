@@ -8,7 +8,8 @@ namespace tk3x0sim {
 
 // Line settings of a terminal device. On the controlling side of a
 // pseudo-terminal Read gives the settings the other side has chosen.
-class SerialLine {
+class SerialLine
+{
 public:
     static std::optional<LineSettings> Read(int fd);
     // Whether the controlling side of a pseudo-terminal sees the far end set

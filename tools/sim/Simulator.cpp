@@ -8,18 +8,23 @@ Simulator::Simulator(SimulatorOptions options) : options_(std::move(options))
         DeviceOptions device = options_.device;
         device.unit = unit;
         // Several devices keep their configurations apart.
-        if (!device.stateFile.empty() && options_.units.size() > 1) device.stateFile += "." + std::to_string(unit);
+        if (!device.stateFile.empty() && options_.units.size() > 1)
+            device.stateFile += "." + std::to_string(unit);
         devices_.push_back(std::make_shared<Device>(device));
     }
 }
 
-Simulator::~Simulator() { Stop(); }
+Simulator::~Simulator()
+{
+    Stop();
+}
 
 bool Simulator::Start(std::string* error)
 {
     if (options_.tcp) {
         tcp_ = std::make_unique<TcpServer>();
-        for (const auto& device : devices_) tcp_->AddDevice(device);
+        for (const auto& device : devices_)
+            tcp_->AddDevice(device);
         if (!tcp_->Start(options_.tcpAddress, options_.tcpPort, error)) {
             Stop();
             return false;
@@ -27,7 +32,8 @@ bool Simulator::Start(std::string* error)
     }
     if (options_.serial) {
         serial_ = std::make_unique<SerialEndpoint>();
-        for (const auto& device : devices_) serial_->AddDevice(device);
+        for (const auto& device : devices_)
+            serial_->AddDevice(device);
         if (!serial_->Start(options_.serialOptions, error)) {
             Stop();
             return false;
@@ -38,8 +44,10 @@ bool Simulator::Start(std::string* error)
 
 void Simulator::Stop()
 {
-    if (tcp_) tcp_->Stop();
-    if (serial_) serial_->Stop();
+    if (tcp_)
+        tcp_->Stop();
+    if (serial_)
+        serial_->Stop();
 }
 
 std::vector<std::string> Simulator::Endpoints() const
@@ -51,7 +59,8 @@ std::vector<std::string> Simulator::Endpoints() const
         const auto& serial = options_.serialOptions;
         std::string line = std::string(serial.framing == Framing::Ascii ? "Modbus ASCII" : "Modbus RTU") + " " +
                            serial.line.ToString() + " on " + serial_->PortPath();
-        if (!serial_->LinkPath().empty()) line += " (linked as " + serial_->LinkPath() + ")";
+        if (!serial_->LinkPath().empty())
+            line += " (linked as " + serial_->LinkPath() + ")";
         lines.push_back(line);
     }
     return lines;

@@ -12,9 +12,10 @@
 
 namespace tk3x0sim {
 
-struct SimulatorOptions {
-    DeviceOptions device;            // model, version, state file, reboot time; unit see `units`
-    std::vector<uint8_t> units{1};   // one device of the model per unit id
+struct SimulatorOptions
+{
+    DeviceOptions device;           // model, version, state file, reboot time; unit see `units`
+    std::vector<uint8_t> units{1};  // one device of the model per unit id
     bool tcp = false;
     std::string tcpAddress = "127.0.0.1";
     uint16_t tcpPort = 502;
@@ -23,7 +24,8 @@ struct SimulatorOptions {
 };
 
 // The devices of one tk3x0-sim process and the transports that serve them.
-class Simulator {
+class Simulator
+{
 public:
     explicit Simulator(SimulatorOptions options);
     ~Simulator();

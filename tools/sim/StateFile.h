@@ -10,7 +10,8 @@ namespace tk3x0sim {
 // after a "model=<id>" line. Loading is lenient (a damaged or foreign file
 // gives what can be trusted of it, possibly nothing); saving never leaves a
 // half-written file behind.
-class StateFile {
+class StateFile
+{
 public:
     explicit StateFile(std::string path) : path_(std::move(path)) {}
 

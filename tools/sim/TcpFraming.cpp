@@ -22,12 +22,15 @@ std::optional<SlaveRequest> TcpFraming::Take()
             buffer_.clear();
             return std::nullopt;
         }
-        if (buffer_.size() < 6u + length) return std::nullopt;
+        if (buffer_.size() < 6u + length)
+            return std::nullopt;
         const bool modbus = buffer_[2] == 0 && buffer_[3] == 0;
-        SlaveRequest request{buffer_[6], {buffer_.begin() + kHeader, buffer_.begin() + 6 + length},
+        SlaveRequest request{buffer_[6],
+                             {buffer_.begin() + kHeader, buffer_.begin() + 6 + length},
                              static_cast<uint16_t>(buffer_[0] << 8 | buffer_[1])};
         buffer_.erase(buffer_.begin(), buffer_.begin() + 6 + length);
-        if (modbus) return request;
+        if (modbus)
+            return request;
     }
     return std::nullopt;
 }
@@ -35,8 +38,8 @@ std::optional<SlaveRequest> TcpFraming::Take()
 std::vector<uint8_t> TcpFraming::Encode(uint16_t transaction, uint8_t unit, std::span<const uint8_t> pdu)
 {
     const std::size_t length = pdu.size() + 1;
-    std::vector<uint8_t> frame{static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction), 0, 0,
-                               static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), unit};
+    std::vector<uint8_t> frame{static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction), 0,   0,
+                               static_cast<uint8_t>(length >> 8),      static_cast<uint8_t>(length),      unit};
     frame.insert(frame.end(), pdu.begin(), pdu.end());
     return frame;
 }

@@ -12,7 +12,8 @@ namespace tk3x0sim {
 // Slave side of Modbus TCP: requests behind a 7-byte MBAP header on a byte
 // stream. A header with a length no Modbus frame can have makes the stream
 // unusable (Broken); frames of another protocol id are skipped.
-class TcpFraming {
+class TcpFraming
+{
 public:
     void Feed(std::span<const uint8_t> bytes);
     std::optional<SlaveRequest> Take();

@@ -16,7 +16,8 @@
 
 namespace tk3x0sim {
 
-struct TcpServer::Connection {
+struct TcpServer::Connection
+{
     int fd = -1;
     std::thread thread;
     std::atomic<bool> finished{false};
@@ -26,25 +27,31 @@ namespace {
 
 bool AddressAllowed(const in_addr& address)
 {
-    if ((ntohl(address.s_addr) >> 24) == 127) return true;
+    if ((ntohl(address.s_addr) >> 24) == 127)
+        return true;
     const char* netns = std::getenv("CPL_PRIVATE_NETNS");
     return netns && std::strcmp(netns, "1") == 0;
 }
 
 void SetError(std::string* error, const std::string& text)
 {
-    if (error) *error = text;
+    if (error)
+        *error = text;
 }
 
 }  // namespace
 
 TcpServer::TcpServer() = default;
 
-TcpServer::~TcpServer() { Stop(); }
+TcpServer::~TcpServer()
+{
+    Stop();
+}
 
 bool TcpServer::AddDevice(std::shared_ptr<Device> device)
 {
-    if (!device || running_ || DeviceFor(device->Unit())) return false;
+    if (!device || running_ || DeviceFor(device->Unit()))
+        return false;
     devices_.push_back(std::move(device));
     return true;
 }
@@ -52,7 +59,8 @@ bool TcpServer::AddDevice(std::shared_ptr<Device> device)
 std::shared_ptr<Device> TcpServer::DeviceFor(uint8_t unit) const
 {
     for (const auto& device : devices_)
-        if (device->Unit() == unit) return device;
+        if (device->Unit() == unit)
+            return device;
     return nullptr;
 }
 
@@ -93,7 +101,8 @@ bool TcpServer::Start(const std::string& address, uint16_t port, std::string* er
         return false;
     }
     port_ = ntohs(local.sin_port);
-    for (const auto& device : devices_) subscriptions_.push_back(device->Subscribe([this] { DropConnections(); }));
+    for (const auto& device : devices_)
+        subscriptions_.push_back(device->Subscribe([this] { DropConnections(); }));
     running_ = true;
     acceptor_ = std::thread([this] { AcceptLoop(); });
     return true;
@@ -101,15 +110,19 @@ bool TcpServer::Start(const std::string& address, uint16_t port, std::string* er
 
 void TcpServer::Stop()
 {
-    for (std::size_t i = 0; i < subscriptions_.size(); ++i) devices_[i]->Unsubscribe(subscriptions_[i]);
+    for (std::size_t i = 0; i < subscriptions_.size(); ++i)
+        devices_[i]->Unsubscribe(subscriptions_[i]);
     subscriptions_.clear();
-    if (!stop_.Valid()) return;
+    if (!stop_.Valid())
+        return;
     stop_.Raise();
-    if (acceptor_.joinable()) acceptor_.join();
+    if (acceptor_.joinable())
+        acceptor_.join();
     // Shutting the sockets down also ends a send that a stalled client blocks.
     DropConnections();
     Reap(true);
-    if (listenFd_ >= 0) ::close(listenFd_);
+    if (listenFd_ >= 0)
+        ::close(listenFd_);
     listenFd_ = -1;
     running_ = false;
 }
@@ -118,14 +131,16 @@ void TcpServer::DropConnections()
 {
     std::lock_guard lock(mutex_);
     for (auto& connection : connections_)
-        if (connection->fd >= 0) ::shutdown(connection->fd, SHUT_RDWR);
+        if (connection->fd >= 0)
+            ::shutdown(connection->fd, SHUT_RDWR);
 }
 
 std::size_t TcpServer::ConnectionCount() const
 {
     std::lock_guard lock(mutex_);
     std::size_t open = 0;
-    for (const auto& connection : connections_) open += connection->fd >= 0 ? 1 : 0;
+    for (const auto& connection : connections_)
+        open += connection->fd >= 0 ? 1 : 0;
     return open;
 }
 
@@ -143,21 +158,26 @@ void TcpServer::Reap(bool all)
             }
         }
     }
-    for (auto& connection : done) connection->thread.join();
+    for (auto& connection : done)
+        connection->thread.join();
 }
 
 void TcpServer::AcceptLoop()
 {
     for (;;) {
         pollfd p[2] = {{listenFd_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0 && errno != EINTR) break;
-        if (p[1].revents & POLLIN) break;
+        if (::poll(p, 2, -1) < 0 && errno != EINTR)
+            break;
+        if (p[1].revents & POLLIN)
+            break;
         Reap(false);
-        if (!(p[0].revents & POLLIN)) continue;
+        if (!(p[0].revents & POLLIN))
+            continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             // Out of descriptors, say: wait a little rather than spin.
-            if (errno != EINTR && errno != ECONNABORTED && stop_.SleepFor(std::chrono::milliseconds(10))) break;
+            if (errno != EINTR && errno != ECONNABORTED && stop_.SleepFor(std::chrono::milliseconds(10)))
+                break;
             continue;
         }
         const int one = 1;
@@ -180,26 +200,35 @@ void TcpServer::Serve(Connection& connection)
     while (open) {
         pollfd p[2] = {{fd, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}};
         if (::poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break;
         }
-        if (p[1].revents & POLLIN) break;
+        if (p[1].revents & POLLIN)
+            break;
         uint8_t block[512];
         const ssize_t n = ::recv(fd, block, sizeof block, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         framing.Feed({block, static_cast<std::size_t>(n)});
         while (open) {
             const auto request = framing.Take();
-            if (!request) break;
+            if (!request)
+                break;
             const auto device = DeviceFor(request->unit);
-            if (!device) continue;
+            if (!device)
+                continue;
             const auto reply = device->Process(request->unit, request->pdu, Transport::Tcp);
-            if (!reply) continue;
+            if (!reply)
+                continue;
             open = writer.Send(TcpFraming::Encode(request->transaction, request->unit, reply->pdu), reply->faults);
-            if (reply->dropConnections) device->DropConnections();
+            if (reply->dropConnections)
+                device->DropConnections();
         }
-        if (framing.Broken()) break;
+        if (framing.Broken())
+            break;
     }
     {
         std::lock_guard lock(mutex_);

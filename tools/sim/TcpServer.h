@@ -19,7 +19,8 @@ namespace tk3x0sim {
 // thread accepts, one serves each connection. The address must be a
 // loopback one (127.0.0.0/8) unless the process runs in a private network
 // namespace (CPL_PRIVATE_NETNS=1).
-class TcpServer {
+class TcpServer
+{
 public:
     TcpServer();
     ~TcpServer();

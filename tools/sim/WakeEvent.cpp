@@ -13,7 +13,8 @@ WakeEvent::WakeEvent() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 WakeEvent::~WakeEvent()
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 void WakeEvent::Raise()
@@ -23,17 +24,23 @@ void WakeEvent::Raise()
     [[maybe_unused]] const ssize_t n = ::write(fd_, &one, sizeof one);
 }
 
-bool WakeEvent::Raised() const { return SleepFor(std::chrono::milliseconds(0)); }
+bool WakeEvent::Raised() const
+{
+    return SleepFor(std::chrono::milliseconds(0));
+}
 
 bool WakeEvent::SleepFor(std::chrono::milliseconds duration) const
 {
     const auto deadline = std::chrono::steady_clock::now() + duration;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{fd_, POLLIN, 0};
         const int n = ::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-        if (n > 0) return true;
-        if (n == 0 && std::chrono::steady_clock::now() >= deadline) return false;
+        if (n > 0)
+            return true;
+        if (n == 0 && std::chrono::steady_clock::now() >= deadline)
+            return false;
     }
 }
 

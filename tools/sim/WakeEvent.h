@@ -6,7 +6,8 @@ namespace tk3x0sim {
 
 // A stop signal that threads can both poll() on and sleep against: once
 // raised it stays raised, so every waiting thread sees it.
-class WakeEvent {
+class WakeEvent
+{
 public:
     WakeEvent();
     ~WakeEvent();

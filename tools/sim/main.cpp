@@ -48,7 +48,8 @@ int main(int argc, char** argv)
         std::cerr << "tk3x0-sim: " << error << "\n";
         return 1;
     }
-    for (const auto& line : simulator.Endpoints()) std::cout << line << "\n";
+    for (const auto& line : simulator.Endpoints())
+        std::cout << line << "\n";
     std::cout << "Type 'help' for commands." << std::endl;
 
     Console console(simulator);
@@ -57,9 +58,12 @@ int main(int argc, char** argv)
     std::string pending;
     while (!quit) {
         pollfd p[2] = {{signalFd, POLLIN, 0}, {input ? STDIN_FILENO : -1, POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) continue;
-        if (p[0].revents & POLLIN) break;
-        if (!(p[1].revents & (POLLIN | POLLHUP))) continue;
+        if (poll(p, 2, -1) < 0)
+            continue;
+        if (p[0].revents & POLLIN)
+            break;
+        if (!(p[1].revents & (POLLIN | POLLHUP)))
+            continue;
         char block[256];
         const ssize_t n = read(STDIN_FILENO, block, sizeof block);
         if (n <= 0) {

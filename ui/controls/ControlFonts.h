@@ -13,5 +13,4 @@ enum class FontQuality { Antialiased, Default };
 
 // A "Verdana" font of the given size and weight (700 bold, 800 extra bold);
 // where Verdana is missing the system's substitute is used.
-QFont ControlFont(int points, int weight, int dotsPerInch,
-                  FontQuality quality = FontQuality::Antialiased);
+QFont ControlFont(int points, int weight, int dotsPerInch, FontQuality quality = FontQuality::Antialiased);

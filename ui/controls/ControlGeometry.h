@@ -8,12 +8,12 @@
 
 // Alignment codes of label texts, as the owners set them.
 enum TextAlignCode : int {
-  LABEL_ALIGN_LEFT = 0,
-  LABEL_ALIGN_CENTER = 1,
-  LABEL_ALIGN_RIGHT = 2,
-  LABEL_ALIGN_TOP = 3,
-  LABEL_ALIGN_MIDDLE = 4,
-  LABEL_ALIGN_BOTTOM = 5,
+    LABEL_ALIGN_LEFT = 0,
+    LABEL_ALIGN_CENTER = 1,
+    LABEL_ALIGN_RIGHT = 2,
+    LABEL_ALIGN_TOP = 3,
+    LABEL_ALIGN_MIDDLE = 4,
+    LABEL_ALIGN_BOTTOM = 5,
 };
 
 // Captions come from language files and may carry "\r\n" or "\r" breaks;
@@ -29,9 +29,10 @@ int MeasureSingleLine(const QFontMetrics& metrics, const QString& text);
 
 // Where a button puts its icon and its caption inside `area` (the button shrunk
 // by 3 pixels); without an icon the caption gets the whole area.
-struct ButtonLayout {
-  QRect iconRect;
-  QRect captionRect;
+struct ButtonLayout
+{
+    QRect iconRect;
+    QRect captionRect;
 };
 ButtonLayout LayoutButton(const QRect& area, const QSize& iconSize);
 
@@ -49,18 +50,20 @@ int LabelCaptionShare(int width, bool hasValue);
 
 // A value row: title ending at the middle, suffix at the right edge, the value
 // (text or icon) between them; everything sits on the bottom edge.
-struct ValueRowLayout {
-  QRect titleRect;
-  QRect valueRect;
-  QRect suffixRect;
-  QRect iconRect;
+struct ValueRowLayout
+{
+    QRect titleRect;
+    QRect valueRect;
+    QRect suffixRect;
+    QRect iconRect;
 };
 ValueRowLayout LayoutValueRow(const QSize& area, int suffixWidth, const QSize& iconSize);
 
 // A group frame: the line (centred on `frameLine`, drawn 2 pixels wide) starts
 // half a title height down so that the title sits on it, inside `titleBox`.
-struct GroupFrameLayout {
-  QRectF frameLine;
-  QRect titleBox;
+struct GroupFrameLayout
+{
+    QRectF frameLine;
+    QRect titleBox;
 };
 GroupFrameLayout LayoutGroupFrame(const QSize& area, const QSize& titleSize);

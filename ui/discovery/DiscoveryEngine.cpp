@@ -12,8 +12,7 @@
 #include "ui/discovery/SerialScanThread.h"
 #include "ui/discovery/TcpScanThread.h"
 
-namespace
-{
+namespace {
 
 constexpr uint32_t kListCapacity = 255;
 constexpr auto kStopCheckStep = std::chrono::milliseconds(100);
@@ -35,8 +34,7 @@ std::vector<Entry> ReadList(const Source& source)
 DiscoveryEngine::DiscoveryEngine(DiscoveryView& view, UserMessages& messages, const CLanguage& language,
                                  DiscoverySettings settings)
     : view(view), messages(messages), language(language), settings(std::move(settings))
-{
-}
+{}
 
 DiscoveryEngine::~DiscoveryEngine()
 {

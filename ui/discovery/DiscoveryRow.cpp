@@ -6,11 +6,10 @@
 #include "app/TextFormat.h"
 #include "ui/discovery/ScanResult.h"
 
-namespace
-{
+namespace {
 constexpr uint16_t kTk310 = 27;
 constexpr uint16_t kTk320 = 28;
-}
+}  // namespace
 
 DiscoveryRow DiscoveryRow::FromResult(const ScanResult& result, const CLanguage& language)
 {

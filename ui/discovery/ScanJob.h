@@ -21,13 +21,13 @@ struct ScanJob
     ~ScanJob();
 
     std::thread worker;
-    std::atomic<bool> thread{false};       // set until the scan thread has ended
-    std::atomic<uint32_t> stop{0};         // 1 asks the thread to end before its next probe
+    std::atomic<bool> thread{false};         // set until the scan thread has ended
+    std::atomic<uint32_t> stop{0};           // 1 asks the thread to end before its next probe
     ConnectionHandle* connection = nullptr;  // the thread's open port or socket
     std::atomic<ScanResult*> results{nullptr};
-    std::atomic<uint32_t> total{0};        // probe steps of the whole job
-    std::atomic<uint32_t> done{0};         // probe steps finished
-    std::atomic<uint32_t> remaining{0};    // estimated time left, in ms
+    std::atomic<uint32_t> total{0};      // probe steps of the whole job
+    std::atomic<uint32_t> done{0};       // probe steps finished
+    std::atomic<uint32_t> remaining{0};  // estimated time left, in ms
     ProbeTiming timing;
 
     bool StopRequested() const { return stop.load(std::memory_order_acquire) != 0; }

@@ -6,8 +6,7 @@
 
 #include "ui/discovery/UnitProber.h"
 
-namespace
-{
+namespace {
 
 struct Framing
 {

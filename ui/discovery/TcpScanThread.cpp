@@ -4,8 +4,7 @@
 
 #include "ui/discovery/UnitProber.h"
 
-namespace
-{
+namespace {
 
 std::wstring DottedAddress(uint32_t address)
 {
@@ -45,8 +44,7 @@ uint32_t TcpScanThread(TcpScanJob* job)
         const uint32_t address = (job->address & 0xFFFFFF00u) | host;
         job->connection = Mbus_TcpOpen(DottedAddress(address).c_str(), job->tcpPort, job->timing.connectTimeout);
         if (job->connection) {
-            ProbeHost(*job, prober,
-                      L"TCP [" + DottedAddress(address) + L":" + std::to_wstring(job->tcpPort) + L"]");
+            ProbeHost(*job, prober, L"TCP [" + DottedAddress(address) + L":" + std::to_wstring(job->tcpPort) + L"]");
             Mbus_TcpClose(job->connection);
             job->connection = nullptr;
         }

@@ -7,8 +7,7 @@ void UnitProber::Probe(std::size_t index, std::wstring_view text)
         return;
     // Any failure (time-out, bad reply, exception) means nothing answered here.
     uint16_t registers[64] = {};
-    if (Mbus_Read03(job.connection, unit, 0, 2, registers, 64, job.timing.probeTimeout, job.timing.probeAttempts) !=
-        2)
+    if (Mbus_Read03(job.connection, unit, 0, 2, registers, 64, job.timing.probeTimeout, job.timing.probeAttempts) != 2)
         return;
     auto* result = new ScanResult;
     result->SetText(text);

@@ -32,7 +32,8 @@ double ProcessCpuSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-std::unique_ptr<tk3x0sim::TcpServer> StartServer(const std::string& address, uint16_t port, uint16_t model, uint8_t unit)
+std::unique_ptr<tk3x0sim::TcpServer> StartServer(const std::string& address, uint16_t port, uint16_t model,
+                                                 uint8_t unit)
 {
     tk3x0sim::DeviceOptions options;
     options.modelId = model;
@@ -92,7 +93,12 @@ void FullTcpScan(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(FullTcpScan)->Name("FullTcpScan/ProgramTimeouts")->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(FullTcpScan)
+    ->Name("FullTcpScan/ProgramTimeouts")
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(FullTcpScan)->Name("FullTcpScan/Probe10ms")->Arg(10)->Iterations(3)->UseRealTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -8,13 +8,14 @@
 #include <functional>
 
 // Counts the paint events a widget receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget& widget);
-  int count = 0;
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget& widget);
+    int count = 0;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Shows a widget and lets its first paints pass.

@@ -15,7 +15,8 @@ using discovery_test::RecordingView;
 
 namespace {
 
-struct EmptyCase {
+struct EmptyCase
+{
     const char* name;
     int32_t sourceResult;  // what both the address and the port source give
 };
@@ -25,7 +26,8 @@ void PrintTo(const EmptyCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class EmptyMachine : public ::testing::TestWithParam<EmptyCase> {};
+class EmptyMachine : public ::testing::TestWithParam<EmptyCase>
+{};
 
 TEST_P(EmptyMachine, FirstTickCompletesWithNothingFound)
 {
@@ -58,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptyMachine,
                          ::testing::Values(EmptyCase{"NoPortsNoAddresses", 0}, EmptyCase{"FailingSources", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct RowCase {
+struct RowCase
+{
     uint16_t modelId;
     uint16_t version;
     uint16_t unit;
@@ -87,7 +90,8 @@ TEST(DiscoveryRowText, ColumnsFromResult)
 
 TEST(ScanResultText, LongTextIsCutToCapacity)
 {
-    const struct {
+    const struct
+    {
         std::size_t length;
         std::size_t kept;
     } cases[] = {{0, 0}, {63, 63}, {64, 63}, {200, 63}};

@@ -47,7 +47,8 @@ std::string Hex(const std::vector<uint8_t>& bytes)
 
 uint8_t HexByte(const std::vector<uint8_t>& text, std::size_t at)
 {
-    return static_cast<uint8_t>(std::strtoul(std::string(text.begin() + at, text.begin() + at + 2).c_str(), nullptr, 16));
+    return static_cast<uint8_t>(
+        std::strtoul(std::string(text.begin() + at, text.begin() + at + 2).c_str(), nullptr, 16));
 }
 
 }  // namespace

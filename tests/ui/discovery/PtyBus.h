@@ -18,12 +18,14 @@ namespace discovery_test {
 // each request with the line setting the scanning side had chosen, as far as
 // a pseudo-terminal shows it. In held
 // mode nothing is answered until the test releases it.
-class PtyBus {
+class PtyBus
+{
 public:
     // What a pseudo-terminal shows of the scanner's line setting: Linux
     // clears the parity enable and forces 8 data bits on it, but keeps the
     // speed, the stop bits and the odd-parity flag.
-    struct Request {
+    struct Request
+    {
         uint8_t unit = 0;
         bool ascii = false;
         uint32_t baud = 0;

@@ -22,7 +22,8 @@ namespace {
 
 // A line setting as a pseudo-terminal shows it (see PtyBus::Request): no
 // parity with two stop bits, even parity with one, odd parity with one.
-struct LineSetting {
+struct LineSetting
+{
     bool ascii;
     uint32_t baud;
     int stopBits;
@@ -63,7 +64,8 @@ std::string Describe(const LineSetting& s, uint8_t unit)
     return Describe(PtyBus::Request{unit, s.ascii, s.baud, s.stopBits, s.oddParity});
 }
 
-class SerialPortScan : public ::testing::Test {
+class SerialPortScan : public ::testing::Test
+{
 protected:
     DiscoverySettings Settings(std::vector<uint8_t> ports, ProbeTiming timing)
     {
@@ -203,7 +205,8 @@ TEST_F(SerialPortScan, EveryStepCountsAndTheStatusShowsTheLargestRemainingTime)
     EXPECT_EQ(view.timerPeriod, 150u);
     const SerialScanJob& job = *engine.SerialJobs().at(1);
 
-    struct Step {
+    struct Step
+    {
         uint32_t done;
         uint32_t remaining;
         const char* status;
@@ -237,7 +240,8 @@ TEST_F(SerialPortScan, EveryStepCountsAndTheStatusShowsTheLargestRemainingTime)
     Mbus_ComClose(holder8);
 }
 
-struct StopCase {
+struct StopCase
+{
     const char* name;
     bool repliesHeld;  // after unit 27, the thread waits in a probe nobody answers
     ProbeTiming timing;
@@ -249,7 +253,8 @@ void PrintTo(const StopCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SerialPortStop : public SerialPortScan, public ::testing::WithParamInterface<StopCase> {};
+class SerialPortStop : public SerialPortScan, public ::testing::WithParamInterface<StopCase>
+{};
 
 TEST_P(SerialPortStop, EndsTheThreadWithinOneProbeAndKeepsListedRows)
 {

@@ -25,19 +25,22 @@ using discovery_test::RecordingView;
 
 namespace {
 
-struct SimDevice {
+struct SimDevice
+{
     uint8_t unit;
     uint16_t modelId;  // 27 or 28, or another value the device reports instead
     uint16_t version;
 };
 
-struct Server {
+struct Server
+{
     uint8_t host;  // last octet in the test's network
     uint16_t port;
     std::vector<SimDevice> devices;
 };
 
-struct TcpCase {
+struct TcpCase
+{
     const char* name;
     uint8_t network;  // third octet: every case scans its own 127.87.x.0/24
     std::vector<Server> servers;
@@ -69,7 +72,8 @@ std::string Network(uint8_t network)
     return "127.87." + std::to_string(network) + ".";
 }
 
-class TcpScan : public ::testing::TestWithParam<TcpCase> {
+class TcpScan : public ::testing::TestWithParam<TcpCase>
+{
 protected:
     void SetUp() override
     {
@@ -133,36 +137,37 @@ const std::string kNet1 = Network(1);
 const std::string kNet2 = Network(2);
 const std::string kNet3 = Network(3);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TcpScan,
-    ::testing::Values(
-        // Unit 27 on two hosts of each port: only the lower host is listed,
-        // per port, while the higher host is still asked for other units.
-        // The 503 job asks unit 27 although the 502 job found it: each job
-        // keeps its own probe order.
-        TcpCase{"SameUnitOnTwoHosts",
-                1,
-                {{10, 502, {{27, 27, 20}}},
-                 {20, 502, {{27, 27, 21}, {40, 28, 5}}},
-                 {10, 503, {{27, 27, 20}}},
-                 {20, 503, {{27, 27, 21}}}},
-                {{"27", "TK-310 v20", QString::fromStdString("TCP [" + kNet1 + "10:502]")},
-                 {"40", "TK-320 v5", QString::fromStdString("TCP [" + kNet1 + "20:502]")},
-                 {"27", "TK-310 v20", QString::fromStdString("TCP [" + kNet1 + "10:503]")}}},
-        // A device on port 502 only is the 502 job's find; the 503 job
-        // walks the same hosts and finds nothing there.
-        TcpCase{"DeviceOnPort502Only",
-                2,
-                {{30, 502, {{28, 28, 9}}}},
-                {{"28", "TK-320 v9", QString::fromStdString("TCP [" + kNet2 + "30:502]")}}},
-        // A device that reports a model of another family is listed all the same.
-        TcpCase{"OtherModelIsListed",
-                3,
-                {{254, 502, {{99, 5, 1}}}},
-                {{"99", "Unknown device (ID 5)", QString::fromStdString("TCP [" + kNet3 + "254:502]")}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TcpScan,
+                         ::testing::Values(
+                             // Unit 27 on two hosts of each port: only the lower host is listed,
+                             // per port, while the higher host is still asked for other units.
+                             // The 503 job asks unit 27 although the 502 job found it: each job
+                             // keeps its own probe order.
+                             TcpCase{"SameUnitOnTwoHosts",
+                                     1,
+                                     {{10, 502, {{27, 27, 20}}},
+                                      {20, 502, {{27, 27, 21}, {40, 28, 5}}},
+                                      {10, 503, {{27, 27, 20}}},
+                                      {20, 503, {{27, 27, 21}}}},
+                                     {{"27", "TK-310 v20", QString::fromStdString("TCP [" + kNet1 + "10:502]")},
+                                      {"40", "TK-320 v5", QString::fromStdString("TCP [" + kNet1 + "20:502]")},
+                                      {"27", "TK-310 v20", QString::fromStdString("TCP [" + kNet1 + "10:503]")}}},
+                             // A device on port 502 only is the 502 job's find; the 503 job
+                             // walks the same hosts and finds nothing there.
+                             TcpCase{"DeviceOnPort502Only",
+                                     2,
+                                     {{30, 502, {{28, 28, 9}}}},
+                                     {{"28", "TK-320 v9", QString::fromStdString("TCP [" + kNet2 + "30:502]")}}},
+                             // A device that reports a model of another family is listed all the same.
+                             TcpCase{"OtherModelIsListed",
+                                     3,
+                                     {{254, 502, {{99, 5, 1}}}},
+                                     {{"99", "Unknown device (ID 5)",
+                                       QString::fromStdString("TCP [" + kNet3 + "254:502]")}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-class TcpStop : public TcpScan {};
+class TcpStop : public TcpScan
+{};
 
 TEST_F(TcpStop, EndsEveryThreadWithinOneProbeAndKeepsListedRows)
 {
