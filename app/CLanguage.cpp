@@ -1,5 +1,6 @@
 #include "app/CLanguage.h"
 
+#include "app/BuiltInTexts.h"
 #include "app/LanguageFileParser.h"
 #include "app/RegularFile.h"
 
@@ -49,6 +50,8 @@ QString CLanguage::GetText(const QString& key) const
         if (item.key == key)
             return item.text;
     }
+    if (const QString* builtIn = BuiltInText(key))
+        return *builtIn;
     return key;
 }
 

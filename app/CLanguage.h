@@ -25,8 +25,9 @@ public:
     // folder, a pipe or a device); the table is empty after a failure.
     bool Load(const QString& path);
 
-    // The text of the first entry whose key equals key exactly; key itself
-    // when there is none; "NULL_TEXT" for a null key.
+    // The text of the first entry whose key equals key exactly; for a key the
+    // file lacks, the built-in English text of a newer key (BuiltInTexts.h)
+    // or else the key itself; "NULL_TEXT" for a null key.
     QString GetText(const QString& key) const;
 
     void Clear() { items.clear(); }

@@ -8,7 +8,9 @@
 class UserMessages
 {
 public:
-    enum class Icon { Error, Warning, Information, Question };
+    // Question and WarningQuestion ask Yes or No (No the default), with a
+    // question or a warning icon; the others have an OK button.
+    enum class Icon { Error, Warning, Information, Question, WarningQuestion };
     enum class Answer { Ok, Yes, No };
 
     virtual ~UserMessages() = default;
@@ -16,4 +18,6 @@ public:
     // Shows one message box and waits for the user. Questions are Yes/No with
     // No as the default; every other box has an OK button and answers Ok.
     virtual Answer Show(const QString& text, const QString& caption, Icon icon) = 0;
+
+    static bool IsQuestion(Icon icon) { return icon == Icon::Question || icon == Icon::WarningQuestion; }
 };

@@ -1,3 +1,4 @@
+#include "app/BuiltInTexts.h"
 #include "app/CLanguage.h"
 #include "TestFiles.h"
 
@@ -182,3 +183,14 @@ TEST(LanguageTable, ProcessWideTableIsOneObject)
 }
 
 }  // namespace
+
+// Keys newer than a user's language file show their built-in text instead of
+// the bare key; the file's own text always wins.
+TEST_F(LanguageFile, NewerKeysFallBackToTheirBuiltInText)
+{
+    ASSERT_TRUE(language.Load(Write("IDC_INPUT_OK=Fine\n")));
+    EXPECT_EQ(language.GetText("IDC_INPUT_OK"), "Fine");
+    ASSERT_NE(BuiltInText("IDC_INPUT_CANCEL"), nullptr);
+    EXPECT_EQ(language.GetText("IDC_INPUT_CANCEL"), *BuiltInText("IDC_INPUT_CANCEL"));
+    EXPECT_EQ(language.GetText("NOT_A_KEY_ANYWHERE"), "NOT_A_KEY_ANYWHERE");
+}

@@ -110,10 +110,10 @@ struct AssemblerCase
     Framing framing;
     Request request;
     uint32_t capacity;
-    std::vector<Bytes> chunks;        // arrive one after another
-    std::optional<int32_t> result;    // nothing: still incomplete after the last chunk
-    std::vector<uint16_t> registers;  // stored on success
-    uint32_t exception = 0;           // last exception code afterwards
+    std::vector<Bytes> chunks;          // arrive one after another
+    std::optional<int32_t> result;      // nothing: still incomplete after the last chunk
+    std::vector<uint16_t> registers{};  // stored on success
+    uint32_t exception = 0;             // last exception code afterwards
 };
 
 std::unique_ptr<ReplyAssembler> MakeAssembler(const AssemblerCase& c, uint16_t* values,

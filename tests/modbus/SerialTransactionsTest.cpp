@@ -90,8 +90,9 @@ protected:
     }
     void TearDown() override
     {
-        if (handle_)
+        if (handle_) {
             EXPECT_EQ(Mbus_ComClose(handle_), 0);
+        }
     }
 
     ComDir comDir_;
@@ -271,8 +272,9 @@ TEST_P(SerialLineErrors, FailTheAttemptExceptParity)
     uint16_t values[64] = {};
     EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 1000, 1), c.result);
     g_growingError = LineError::None;
-    if (c.result == 2)
+    if (c.result == 2) {
         EXPECT_EQ(values[1], 33);
+    }
     EXPECT_GT(g_counterQueries.load(), 0) << "the line errors were never asked for";
 }
 

@@ -59,8 +59,9 @@ protected:
     }
     void TearDown() override
     {
-        if (handle_)
+        if (handle_) {
             EXPECT_EQ(Mbus_TcpClose(handle_), 0);
+        }
     }
 
     TcpResponder peer_{AnswerAll};
@@ -314,8 +315,9 @@ TEST(TcpAvailableList, LocalAddressesInHostOrder)
     const int32_t count = Mbus_TcpAvailableList(addresses, 16);
     if (error != 0) {
         EXPECT_EQ(count, 0);
-        if (error != EAI_SYSTEM)
+        if (error != EAI_SYSTEM) {
             EXPECT_EQ(errno, error);
+        }
         return;
     }
     std::vector<uint32_t> expected;

@@ -57,8 +57,9 @@ TEST_P(CatalogueSelection, BuildsTheModelOfTheSelectorOrOfTheOnlineDevice)
         }
     }
     EXPECT_EQ(groups, expectedGroups);
-    if (c.titleKey != nullptr)
+    if (c.titleKey != nullptr) {
         EXPECT_EQ(world.grid.GetTitle(), world.Text(c.titleKey));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,8 +212,9 @@ TEST(CatalogueBuild, EveryRowSitsAtItsPositionWithItsKindAndRegister)
                 ASSERT_NE(row.descriptor, nullptr);
                 EXPECT_EQ(row.descriptor->address, spec.address);
                 EXPECT_EQ(row.descriptor->kind, spec.kind == Kind::Password ? REG_TEXT8 : REG_WORD);
-                if (const auto* decimal = dynamic_cast<const CParameterItemDouble*>(&row))
+                if (const auto* decimal = dynamic_cast<const CParameterItemDouble*>(&row)) {
                     EXPECT_EQ(decimal->decimals, 1);
+                }
             }
         }
     }
@@ -330,8 +332,9 @@ TEST_P(ShippedLanguage, SuppliesEveryTextOfBothCatalogues)
                 EXPECT_FALSE(row->name.startsWith("TK3")) << where;
                 EXPECT_FALSE(row->description.startsWith("TK3")) << where;
                 EXPECT_TRUE(rowNames.insert(row->name).second) << where;
-                if (dynamic_cast<CParameterItemList*>(row.get()) != nullptr)
+                if (dynamic_cast<CParameterItemList*>(row.get()) != nullptr) {
                     EXPECT_FALSE(row->valueText.isEmpty()) << where << ": initial value not offered";
+                }
             }
         }
     }

@@ -158,8 +158,9 @@ TEST_P(SaveFailure, IsReportedAndKeepsTheRowsChanged)
     CParameterItem* bounce = world.Row("TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE");
     ASSERT_TRUE(bounce->SetValue(CParameterValue::FromInt(7)));
     world.chooser.path = Path(c.fileName);
-    if (c.folderInTheWay != nullptr)
+    if (c.folderInTheWay != nullptr) {
         ASSERT_TRUE(QDir(dir.path()).mkpath(c.folderInTheWay));
+    }
 
     world.model.SaveSettingsToFile();
 
@@ -173,8 +174,9 @@ TEST_P(SaveFailure, IsReportedAndKeepsTheRowsChanged)
     // neither on the device nor in a file.
     EXPECT_TRUE(bounce->IsChanged());
     EXPECT_FALSE(QFileInfo(world.chooser.path).isFile());
-    if (c.folderInTheWay != nullptr)
+    if (c.folderInTheWay != nullptr) {
         EXPECT_TRUE(QDir(Path(c.folderInTheWay)).exists());
+    }
     EXPECT_TRUE(world.grid.isEnabled());
 }
 

@@ -50,8 +50,9 @@ TEST_F(GridClicks, SelectAndOpenOnlyWhereTheRowAllows)
         EXPECT_EQ(bool(row->flags & CParameterItem::ROW_SELECTED), c.selected);
         EXPECT_EQ(bool(row->flags & CParameterItem::ROW_EDITING), c.editing);
         EXPECT_EQ(grid->EditorWidget() != nullptr, c.editing);
-        if (c.selected)
+        if (c.selected) {
             EXPECT_EQ(grid->CurrentRow(), row);
+        }
         EXPECT_EQ(TakeNotifications(), 0);
         grid->CommitEdit();
         TakeNotifications();

@@ -3,6 +3,7 @@
 // would not fail anywhere else: it would only look wrong on screen, or pick
 // the wrong command, row or mode.
 
+#include "app/BuiltInTexts.h"
 #include "app/CLanguage.h"
 #include "app/TextFormat.h"
 
@@ -185,6 +186,8 @@ constexpr KeySpec kKeys[] = {
     {"MSG_VALUE_IMPOSIBLE", "", kAnyLines, 0},
     {"MSG_VALUE_NOT_GREAT", "u", kAnyLines, 0},
     {"MSG_VALUE_NOT_LESS", "u", kAnyLines, 0},
+    {"IDC_INPUT_OK", "", 1, 10},
+    {"IDC_INPUT_CANCEL", "", 1, 10},
     // Message-box captions
     {"MSG_TITLE_ERROR", "", 1, 0},
     {"MSG_TITLE_INFORMATION", "", 1, 0},
@@ -526,6 +529,13 @@ protected:
 
     QString Text(const char* key) const { return language.GetText(ToQ(key)); }
 
+    // Whether the file itself has the key; a built-in text does not count.
+    bool HasEntry(const QString& key) const
+    {
+        const auto& items = language.Items();
+        return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.key == key; });
+    }
+
     // The entry lines of the file, split the way the loader splits them.
     std::vector<RawEntry> RawEntries(QStringList& problems) const
     {
@@ -593,7 +603,7 @@ TEST_P(ShippedLanguageFile, EveryKeyHasATextThatFitsWhereItIsShown)
     for (const KeySpec& spec : kKeys) {
         SCOPED_TRACE(spec.key);
         const QString text = Text(spec.key);
-        EXPECT_NE(text.toStdString(), spec.key) << "missing";
+        EXPECT_TRUE(HasEntry(ToQ(spec.key))) << "missing";
         EXPECT_FALSE(text.trimmed().isEmpty());
         const QStringList lines = text.split(u'\n');
         if (spec.lines != kAnyLines) {
@@ -704,6 +714,22 @@ TEST_P(ShippedLanguageFile, TextsThatIdentifySomethingDiffer)
             EXPECT_TRUE(inserted) << key.toStdString() << " and " << it->second.toStdString() << " both read \""
                                   << it->first.toStdString() << '"';
         }
+    }
+}
+
+// A newer key has a text built in for older language files; it must be a key
+// the program uses, present in every shipped file, and take the same
+// arguments as the shipped text.
+TEST_P(ShippedLanguageFile, BuiltInTextsAreKnownKeysPresentInTheFile)
+{
+    QSet<QString> known;
+    for (const KeySpec& spec : kKeys)
+        known.insert(ToQ(spec.key));
+    for (const QString& key : BuiltInTextKeys()) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(known.contains(key)) << "not a key the program uses";
+        EXPECT_TRUE(HasEntry(key)) << "the shipped file lacks it";
+        EXPECT_EQ(Conversions(*BuiltInText(key)), Conversions(Text(key.toLatin1().constData())));
     }
 }
 

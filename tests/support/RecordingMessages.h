@@ -24,7 +24,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         entries_.push_back({text, caption, icon});
-        if (icon != Icon::Question)
+        if (!IsQuestion(icon))
             return Answer::Ok;
         if (answers_.empty())
             return Answer::No;

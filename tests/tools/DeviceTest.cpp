@@ -31,7 +31,7 @@ uint16_t Word(int v)
 
 TEST(DeviceIdentification, ModelAndVersionAtRegistersZeroAndOne)
 {
-    for (const auto [model, version] : {std::pair<uint16_t, uint16_t>{k310, 18}, {k320, 21}}) {
+    for (const auto& [model, version] : {std::pair<uint16_t, uint16_t>{k310, 18}, {k320, 21}}) {
         DeviceHarness h(model, version);
         EXPECT_EQ(h.Read(0, 2).values, (std::vector<uint16_t>{model, version}));
     }
@@ -107,8 +107,9 @@ TEST(DeviceRegisters, ReadsOfRegistersTheModelLacksOrBadCountsAreExceptions)
         DeviceHarness h(c.model);
         const auto result = h.Read(c.address, c.count);
         EXPECT_EQ(result.exception, c.exception) << "model " << c.model << " read " << c.address << "+" << c.count;
-        if (c.exception == 0)
+        if (c.exception == 0) {
             EXPECT_EQ(result.values.size(), c.count);
+        }
     }
 }
 
@@ -157,8 +158,9 @@ TEST(DeviceRegisters, WritesAreCheckedAgainstTheLimitsOfTheModel)
         const uint16_t before = h.device->ReadRegister(c.address);
         EXPECT_EQ(h.Write(c.address, c.value), c.exception)
             << "model " << c.model << " register " << c.address << " value " << c.value;
-        if (c.address >= 100)
+        if (c.address >= 100) {
             EXPECT_EQ(h.device->ReadRegister(c.address), c.exception == 0 ? c.value : before) << c.address;
+        }
     }
 }
 

@@ -60,8 +60,9 @@ TEST(RtuFraming, FramesAreJudgedByTheirChecksumOnceTheLinePauses)
     for (const auto& c : cases) {
         RtuFraming framing;
         framing.Feed(c.bytes);
-        if (!c.request)
+        if (!c.request) {
             EXPECT_FALSE(framing.Take(false)) << c.what;
+        }
         EXPECT_EQ(framing.Take(true).has_value(), c.request) << c.what;
         EXPECT_FALSE(framing.Pending()) << c.what << ": the pause ends the frame either way";
     }

@@ -117,8 +117,9 @@ TEST_F(LibraryTcpTest, DelayedAndSplitRepliesArrive)
             f.splitGap = c.gap;
         });
         EXPECT_EQ(ReadIdentification(250, 1), c.result) << c.delay.count() << " ms, " << c.pieces << " pieces";
-        if (c.result == 2)
+        if (c.result == 2) {
             EXPECT_EQ(values[0], 27);
+        }
         std::this_thread::sleep_for(c.delay);  // let a late reply pass before the next case
     }
 }
@@ -213,7 +214,7 @@ TEST_P(LibrarySerialTest, SplitReplyIsAssembled)
 
 TEST_P(LibrarySerialTest, WrongLineSettingsGetNoAnswer)
 {
-    for (const auto [speed, parity] :
+    for (const auto& [speed, parity] :
          {std::pair{MBUS_COM_SPEED_9600, MBUS_COM_PARITY_EVEN}, std::pair{MBUS_COM_SPEED_19200, MBUS_COM_PARITY_ODD}}) {
         auto h = Open(speed, parity);
         ASSERT_TRUE(h);

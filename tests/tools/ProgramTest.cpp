@@ -179,9 +179,9 @@ TEST(Program, QuitCommandAndBadArguments)
     quitting.Command("quit\n");
     EXPECT_EQ(quitting.Wait(), 0);
 
-    for (const std::vector<std::string> args : {std::vector<std::string>{"--model", "30"},
-                                                {"--tcp", "10.0.0.1:502"},
-                                                {"--pty", "COM1", "--serial", "/dev/null"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--model", "30"},
+                                                 {"--tcp", "10.0.0.1:502"},
+                                                 {"--pty", "COM1", "--serial", "/dev/null"}}) {
         SimProcess bad(args);
         EXPECT_NE(bad.Wait(), 0) << args[0] << " " << args[1];
     }

@@ -1,0 +1,43 @@
+#include "app/BuiltInTexts.h"
+
+#include <QHash>
+
+namespace {
+
+struct BuiltIn
+{
+    const char* key;
+    const char* text;  // UTF-8
+};
+
+// One line a key, grouped by the window that shows the text.
+constexpr BuiltIn kTexts[] = {
+    // Value input dialog: button captions.
+    {"IDC_INPUT_OK", "OK"},
+    {"IDC_INPUT_CANCEL", "Отмена"},
+};
+
+const QHash<QString, QString>& Table()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> texts;
+        for (const BuiltIn& entry : kTexts)
+            texts.insert(QString::fromLatin1(entry.key), QString::fromUtf8(entry.text));
+        return texts;
+    }();
+    return table;
+}
+
+}  // namespace
+
+const QString* BuiltInText(const QString& key)
+{
+    const auto& table = Table();
+    const auto found = table.constFind(key);
+    return found == table.constEnd() ? nullptr : &found.value();
+}
+
+QStringList BuiltInTextKeys()
+{
+    return Table().keys();
+}
