@@ -12,6 +12,8 @@ struct BuiltIn
 
 // One line a key, grouped by the window that shows the text.
 constexpr BuiltIn kTexts[] = {
+    // Number fields of every window: the validation message.
+    {"MSG_VALUE_RANGE", "Enter a whole number from %u to %u."},
     // Value input dialog: button captions.
     {"IDC_INPUT_OK", "OK"},
     {"IDC_INPUT_CANCEL", "Отмена"},

@@ -186,6 +186,7 @@ constexpr KeySpec kKeys[] = {
     {"MSG_VALUE_IMPOSIBLE", "", kAnyLines, 0},
     {"MSG_VALUE_NOT_GREAT", "u", kAnyLines, 0},
     {"MSG_VALUE_NOT_LESS", "u", kAnyLines, 0},
+    {"MSG_VALUE_RANGE", "uu", kAnyLines, 0},  // lowest, highest
     {"IDC_INPUT_OK", "", 1, 10},
     {"IDC_INPUT_CANCEL", "", 1, 10},
     // Message-box captions
