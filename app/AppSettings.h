@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 class CLanguage;
@@ -19,6 +20,15 @@ public:
     static constexpr int kLanguageFileCapacity = 128;
     static constexpr int kPortNameCapacity = 64;
     static constexpr int kPasswordCapacity = 16;
+
+    // The portName that selects a network connection; any other name is a
+    // serial port.
+    static constexpr QStringView kTcpPortName = u"Modbus TCP";
+    // What the windows accept for tcpPort and deviceAddress.
+    static constexpr std::uint32_t kTcpPortMin = 1;
+    static constexpr std::uint32_t kTcpPortMax = 65535;
+    static constexpr std::uint32_t kDeviceAddressMin = 1;
+    static constexpr std::uint32_t kDeviceAddressMax = 247;
 
     static constexpr int kFileSize = 455;
     static constexpr int kAccessFailureExitStatus = 259;

@@ -17,6 +17,15 @@ constexpr BuiltIn kTexts[] = {
     // Value input dialog: button captions.
     {"IDC_INPUT_OK", "OK"},
     {"IDC_INPUT_CANCEL", "Отмена"},
+    // Discovery dialog: the list for other programs.
+    {"FIND_MENU_COPY", "Copy list"},
+    {"FIND_MENU_SAVE_CSV", "Save list as CSV..."},
+    {"FIND_CSV_FILTER", "CSV files (*.csv);;All files (*)"},
+    {"MSG_FIND_CSV_SAVE_ERR", "The list could not be written to the file\n%s"},
+    // Connection worker: a serial port the user may not open.
+    {"MSG_DEV_PORT_ACCESS", "The serial port %s exists, but you may not open it.\nJoin the group that owns the port "
+                            "(usually \"dialout\"), for example with\nsudo usermod -aG dialout $USER\nthen log out "
+                            "and log in again."},
 };
 
 const QHash<QString, QString>& Table()

@@ -1,6 +1,8 @@
 #include "link/DeviceLink.h"
 
+#include "app/AppSettings.h"
 #include "app/CLanguage.h"
+#include "app/TextFormat.h"
 #include "app/UserMessages.h"
 #include "link/DeviceLinkWorker.h"
 #include "link/LiveDisplayTimer.h"
@@ -61,12 +63,16 @@ int DeviceLink::DisconnectDevice()
     return 1;
 }
 
-void DeviceLink::NotifyConnectionFailing()
+void DeviceLink::NotifyConnectionFailing(bool portAccessDenied)
 {
     // Shown from the GUI thread's event loop, so the worker never waits for
     // the user and no window is made on the worker's thread.
-    notices_.Post([this] {
-        messages_.Show(language_.GetText(QStringLiteral("MSG_DEV_CONN_POOL")),
-                       language_.GetText(QStringLiteral("MSG_TITLE_INFORMATION")), UserMessages::Icon::Information);
+    notices_.Post([this, portAccessDenied] {
+        QString text = language_.GetText(QStringLiteral("MSG_DEV_CONN_POOL"));
+        if (portAccessDenied)
+            text += QStringLiteral("\n\n") +
+                    FormatText(language_.GetText(QStringLiteral("MSG_DEV_PORT_ACCESS")), settings_.portName);
+        messages_.Show(text, language_.GetText(QStringLiteral("MSG_TITLE_INFORMATION")),
+                       UserMessages::Icon::Information);
     });
 }

@@ -45,7 +45,7 @@ public:
     std::shared_ptr<DeviceLinkState> linkState;
 
 private:
-    void NotifyConnectionFailing() override;
+    void NotifyConnectionFailing(bool portAccessDenied) override;
 
     const AppSettings& settings_;
     LiveDisplayTimer& timer_;

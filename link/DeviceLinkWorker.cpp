@@ -4,6 +4,7 @@
 #include "link/LinkNotices.h"
 #include "modbus/mbus.h"
 
+#include <cerrno>
 #include <limits>
 #include <span>
 
@@ -112,7 +113,7 @@ void DeviceLinkWorker::Run()
 void DeviceLinkWorker::Open()
 {
     if (failures_ < std::numeric_limits<uint32_t>::max() && ++failures_ == kNoticeAfterFailures)
-        notices_.NotifyConnectionFailing();
+        notices_.NotifyConnectionFailing(portAccessDenied_);
 
     const LinkProfile& profile = state_->profile;
     ConnectionHandle* handle = nullptr;
@@ -132,7 +133,11 @@ void DeviceLinkWorker::Open()
 ConnectionHandle* DeviceLinkWorker::OpenSerial()
 {
     const LinkProfile& profile = state_->profile;
+    // The library's failed open leaves the reason in errno; only a missing
+    // permission is worth telling the user about.
+    errno = 0;
     ConnectionHandle* handle = Mbus_ComOpen(profile.portName.c_str());
+    portAccessDenied_ = !handle && (errno == EACCES || errno == EPERM);
     if (!handle)
         return nullptr;
     const MBUS_COM_BITS bits = profile.ascii ? MBUS_COM_BITS_7 : MBUS_COM_BITS_8;

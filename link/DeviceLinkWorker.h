@@ -34,6 +34,7 @@ private:
     std::shared_ptr<DeviceLinkState> state_;
     LinkNotices& notices_;
     uint32_t failures_ = 0;
+    bool portAccessDenied_ = false;           // the last serial open failed for lack of permission
     ConnectionHandle* connection_ = nullptr;  // the worker's own view; only it changes the record's
     uint16_t modelId_ = 0;
 };

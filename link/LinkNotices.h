@@ -6,7 +6,9 @@
 class LinkNotices
 {
 public:
-    virtual void NotifyConnectionFailing() = 0;
+    // portAccessDenied: the configured serial port exists, but this user
+    // may not open it, which no retry will change.
+    virtual void NotifyConnectionFailing(bool portAccessDenied) = 0;
 
 protected:
     ~LinkNotices() = default;

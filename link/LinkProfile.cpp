@@ -5,7 +5,7 @@
 LinkProfile LinkProfile::FromSettings(const AppSettings& settings)
 {
     LinkProfile profile;
-    profile.tcp = settings.portName == QStringLiteral("Modbus TCP");
+    profile.tcp = settings.portName == AppSettings::kTcpPortName;
     profile.portName = settings.portName.toStdWString();
     const uint32_t ip = settings.ipAddress;
     profile.ipText = std::to_wstring(ip >> 24) + L"." + std::to_wstring((ip >> 16) & 0xFF) + L"." +

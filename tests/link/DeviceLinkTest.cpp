@@ -6,8 +6,17 @@
 #include "link/DeviceLinkState.h"
 #include "tools/sim/ConfigTable.h"
 
+#include "app/BuiltInTexts.h"
+#include "app/TextFormat.h"
+
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QString>
 
 using namespace linktest;
@@ -364,6 +373,86 @@ TEST_P(PortThatCannotBeOpened, IsRetriedWithTheNoticeOnTheTenthAttemptAndNoTcpCo
 INSTANTIATE_TEST_SUITE_P(Names, PortThatCannotBeOpened,
                          testing::Values("modbus tcp", "MODBUS TCP", "Modbus TCP ", "COM7"),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Root passes every permission check, so while it exists the calling
+// thread, and every thread it starts, is held to the file modes like any
+// other user.
+class FileModesEnforced
+{
+public:
+    FileModesEnforced()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~FileModesEnforced()
+    {
+        if (active_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    FileModesEnforced(const FileModesEnforced&) = delete;
+    FileModesEnforced& operator=(const FileModesEnforced&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool active_ = false;
+};
+
+struct PortFileCase
+{
+    const char* name;
+    mode_t mode;
+    bool hint;  // the notice tells how to get access
+};
+
+void PrintTo(const PortFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PortFileThatCannotBeOpened : public testing::TestWithParam<PortFileCase>
+{
+protected:
+    void SetUp() override { EnsureApplication(); }
+};
+
+// A port that exists but may not be opened gets the notice with the way to
+// get access; one that opens but is no serial device gets the plain notice.
+TEST_P(PortFileThatCannotBeOpened, NoticeTellsHowToGetAccessOnlyWhenPermissionIsMissing)
+{
+    SimulatedLink device(Wire::Tcp, ConfigTable::kTk310);
+    ASSERT_TRUE(device.Started()) << device.Error();
+    QTemporaryDir ports;
+    const QString port = ports.filePath(QStringLiteral("COM7"));
+    {
+        QFile file(port);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(port.toLocal8Bit().constData(), GetParam().mode), 0);
+    ::setenv("MBUS_COM_DIR", ports.path().toLocal8Bit().constData(), 1);
+    FileModesEnforced enforced;
+    LinkFixture f(device, FastTiming(5));
+    f.settings.portName = QStringLiteral("COM7");
+
+    f.link.ConnectDevice();
+    ASSERT_TRUE(WaitUntil([&] { return !f.messages.Entries().empty(); }, 5s));
+    f.link.DisconnectDevice();
+    ::unsetenv("MBUS_COM_DIR");
+
+    const QString notice = f.messages.Entries().front().text;
+    const QString hint = FormatText(*BuiltInText(QStringLiteral("MSG_DEV_PORT_ACCESS")), QStringLiteral("COM7"));
+    EXPECT_EQ(notice, GetParam().hint ? QStringLiteral("MSG_DEV_CONN_POOL\n\n") + hint : "MSG_DEV_CONN_POOL");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PortFileThatCannotBeOpened,
+                         testing::Values(PortFileCase{"NoPermission", 0, true},
+                                         PortFileCase{"NotASerialDevice", 0600, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StopCase
 {

@@ -67,6 +67,10 @@ constexpr KeySpec kKeys[] = {
     {"MSG_FIND_COMPLETE_ERROR", "", kAnyLines, 0},
     {"MSG_FIND_COMPLETE_SUCCESS", "", kAnyLines, 0},
     {"MSG_TITLE_FIND_DEV", "", 1, 0},
+    {"FIND_MENU_COPY", "", 1, 0},
+    {"FIND_MENU_SAVE_CSV", "", 1, 0},
+    {"FIND_CSV_FILTER", "", 1, 0},
+    {"MSG_FIND_CSV_SAVE_ERR", "s", kAnyLines, 0},  // full path
     // Connection settings dialog
     {"SETT_TITLE", "", 1, 0},
     {"IDC_SETT_ADVANC_STATIC", "", 2, 16},
@@ -163,6 +167,7 @@ constexpr KeySpec kKeys[] = {
     // Settings store and connection worker
     {"MSG_ACCESS_SETTINGS", "", kAnyLines, 0},
     {"MSG_DEV_CONN_POOL", "", kAnyLines, 0},
+    {"MSG_DEV_PORT_ACCESS", "s", kAnyLines, 0},  // port name
     // Reading and writing device parameters: row name, result code,
     // exception code, register address
     {"MSG_DEV_CMD_SAVE_ERR", "", kAnyLines, 0},
