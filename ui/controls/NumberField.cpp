@@ -38,10 +38,17 @@ QString NumberField::RangeMessage(const CLanguage& language, uint32_t minValue, 
     return FormatText(language.GetText(QStringLiteral("MSG_VALUE_RANGE")), minValue, maxValue);
 }
 
-std::optional<uint32_t> NumberField::Read(UserMessages& messages, const CLanguage& language) const
+std::optional<uint32_t> NumberField::Value() const
 {
     const std::optional<uint32_t> value = Parse(text());
     if (value && *value >= minValue_ && *value <= maxValue_)
+        return value;
+    return std::nullopt;
+}
+
+std::optional<uint32_t> NumberField::Read(UserMessages& messages, const CLanguage& language) const
+{
+    if (const std::optional<uint32_t> value = Value())
         return value;
     messages.Show(RangeMessage(language, minValue_, maxValue_), language.GetText(QStringLiteral("MSG_TITLE_INPUT_ERR")),
                   UserMessages::Icon::Warning);

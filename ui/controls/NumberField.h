@@ -27,6 +27,9 @@ public:
     // Shows the number ("%u").
     void SetValue(uint32_t value);
 
+    // The number in the field when it is valid, without a message.
+    std::optional<uint32_t> Value() const;
+
     // The number in the field when it is valid. Otherwise shows the
     // validation message through messages (texts from language) and gives
     // nothing; the text stays as it is.
