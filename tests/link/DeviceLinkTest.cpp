@@ -1,20 +1,17 @@
 #include "SimulatedLink.h"
 
+#include "FileRights.h"
 #include "RecordingMessages.h"
+#include "app/BuiltInTexts.h"
 #include "app/CLanguage.h"
+#include "app/TextFormat.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceLinkState.h"
 #include "tools/sim/ConfigTable.h"
 
-#include "app/BuiltInTexts.h"
-#include "app/TextFormat.h"
-
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QString>
@@ -374,35 +371,6 @@ INSTANTIATE_TEST_SUITE_P(Names, PortThatCannotBeOpened,
                          testing::Values("modbus tcp", "MODBUS TCP", "Modbus TCP ", "COM7"),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-// Root passes every permission check, so while it exists the calling
-// thread, and every thread it starts, is held to the file modes like any
-// other user.
-class FileModesEnforced
-{
-public:
-    FileModesEnforced()
-    {
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            lowered[cap / 32].effective &= ~(1u << (cap % 32));
-        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~FileModesEnforced()
-    {
-        if (active_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    FileModesEnforced(const FileModesEnforced&) = delete;
-    FileModesEnforced& operator=(const FileModesEnforced&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2] = {};
-    bool active_ = false;
-};
-
 struct PortFileCase
 {
     const char* name;
@@ -435,7 +403,7 @@ TEST_P(PortFileThatCannotBeOpened, NoticeTellsHowToGetAccessOnlyWhenPermissionIs
     }
     ASSERT_EQ(::chmod(port.toLocal8Bit().constData(), GetParam().mode), 0);
     ::setenv("MBUS_COM_DIR", ports.path().toLocal8Bit().constData(), 1);
-    FileModesEnforced enforced;
+    const OrdinaryFileRights ordinaryRights;
     LinkFixture f(device, FastTiming(5));
     f.settings.portName = QStringLiteral("COM7");
 

@@ -3,11 +3,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "app/AppSettings.h"
 #include "app/TextFormat.h"
 #include "ui/controls/CXButton.h"
 #include "ui/controls/CXLabel.h"
-#include "ui/controls/ColorRef.h"
+#include "ui/controls/DialogControls.h"
 #include "ui/controls/ControlFonts.h"
 #include "ui/controls/DialogUnits.h"
 #include "ui/controls/MessageBoxes.h"
@@ -38,8 +37,6 @@ CInputDlg::CInputDlg(const QString& caption, const QString& prompt, uint32_t min
 {
     setWindowFlags(kWindowFlags);
     setWindowTitle(caption);
-    const QColor back = ColorFromColorRef(Settings().backColor);
-
     // Created first: the edit box is the first stop of the tab order.
     edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("value"));
@@ -50,25 +47,15 @@ CInputDlg::CInputDlg(const QString& caption, const QString& prompt, uint32_t min
     edit->setFont(bold);
     Place(edit, 43, 40, 108, 18);
 
-    promptLabel = new CXLabel(this);
-    promptLabel->fillColor = back;
+    promptLabel = AddLabel(this, prompt, 7, 7, 186, 29);
     promptLabel->captionAlignH = LABEL_ALIGN_CENTER;
     promptLabel->captionAlignV = LABEL_ALIGN_MIDDLE;
-    promptLabel->SetCaption(prompt, false);
-    Place(promptLabel, 7, 7, 186, 29);
 
-    okButton = new CXButton(this);
+    okButton = AddButton(this, language.GetText(QStringLiteral("IDC_INPUT_OK")), 0, 25, 69, 63, 18);
     okButton->setObjectName(QStringLiteral("ok"));
-    okButton->fillColor = back;
-    okButton->SetText(language.GetText(QStringLiteral("IDC_INPUT_OK")), false);
-    Place(okButton, 25, 69, 63, 18);
     connect(okButton, &QAbstractButton::clicked, this, &QDialog::accept);
-
-    cancelButton = new CXButton(this);
+    cancelButton = AddButton(this, language.GetText(QStringLiteral("IDC_INPUT_CANCEL")), 0, 120, 69, 63, 18);
     cancelButton->setObjectName(QStringLiteral("cancel"));
-    cancelButton->fillColor = back;
-    cancelButton->SetText(language.GetText(QStringLiteral("IDC_INPUT_CANCEL")), false);
-    Place(cancelButton, 120, 69, 63, 18);
     connect(cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
 
     connect(edit, &QLineEdit::textChanged, this, &CInputDlg::OnEditChange);

@@ -10,8 +10,7 @@
 #include "modbus/mbus.h"
 #include "resources/icons/ProgramIcons.h"
 #include "ui/controls/CXButton.h"
-#include "ui/controls/CXLabel.h"
-#include "ui/controls/ColorRef.h"
+#include "ui/controls/DialogControls.h"
 #include "ui/controls/DialogUnits.h"
 #include "ui/controls/MessageBoxes.h"
 #include "ui/controls/NumberField.h"
@@ -87,25 +86,19 @@ QString CSettingsDialog::Text(const char* key) const
     return language.GetText(QString::fromLatin1(key));
 }
 
-CXLabel* CSettingsDialog::AddLabel(const char* key, int left, int top, int width, int height)
-{
-    auto* label = new CXLabel(this);
-    label->fillColor = ColorFromColorRef(settings.backColor);
-    label->SetCaption(Text(key), false);
-    Place(label, left, top, width, height);
-    return label;
-}
-
-QComboBox* CSettingsDialog::AddList(int left, int top, int width, void (CSettingsDialog::*rule)())
+QComboBox* CSettingsDialog::AddList(const char* name, int left, int top, int width)
 {
     auto* list = new QComboBox(this);
+    list->setObjectName(QString::fromLatin1(name));
     PlaceDropDown(list, left, top, width);
-    connect(list, &QComboBox::currentIndexChanged, this, rule);
     return list;
 }
 
 void CSettingsDialog::CreateControls()
 {
+    const auto label = [this](const char* key, int left, int top, int width, int height) {
+        AddLabel(this, Text(key), left, top, width, height);
+    };
     const auto separator = [this](int top) {
         auto* line = new QFrame(this);
         line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -115,38 +108,43 @@ void CSettingsDialog::CreateControls()
         line->setGeometry(place.x(), place.y(), place.width(), std::max(place.height(), kEtchedLineHeight));
     };
 
-    AddLabel("IDC_SETT_FROM_STATIC", 17, 11, 100, 20);
-    portList = AddList(124, 15, 66, &CSettingsDialog::OnPortChange);
-    portList->setObjectName(QStringLiteral("port"));
-    AddLabel("IDC_SETT_BAUD_STATIC", 17, 34, 100, 12);
-    speedList = AddList(124, 34, 66, &CSettingsDialog::OnSpeedChange);
-    speedList->setObjectName(QStringLiteral("speed"));
-    AddLabel("IDC_SETT_ADVANC_STATIC", 17, 49, 100, 20);
-    parityList = AddList(124, 53, 66, &CSettingsDialog::OnParityChange);
-    parityList->setObjectName(QStringLiteral("parity"));
-    AddLabel("IDC_SETT_TYPE_STATIC", 17, 72, 100, 12);
-    framingList = AddList(124, 72, 66, &CSettingsDialog::OnFramingChange);
-    framingList->setObjectName(QStringLiteral("framing"));
+    label("IDC_SETT_FROM_STATIC", 17, 11, 100, 20);
+    portList = AddList("port", 124, 15, 66);
+    connect(portList, &QComboBox::currentIndexChanged, this, &CSettingsDialog::OnPortChange);
+    label("IDC_SETT_BAUD_STATIC", 17, 34, 100, 12);
+    speedList = AddList("speed", 124, 34, 66);
+    connect(speedList, &QComboBox::currentIndexChanged, this,
+            [this] { OnIndexListChange(*speedList, settings.speedIndex); });
+    label("IDC_SETT_ADVANC_STATIC", 17, 49, 100, 20);
+    parityList = AddList("parity", 124, 53, 66);
+    connect(parityList, &QComboBox::currentIndexChanged, this,
+            [this] { OnIndexListChange(*parityList, settings.framingIndex); });
+    label("IDC_SETT_TYPE_STATIC", 17, 72, 100, 12);
+    framingList = AddList("framing", 124, 72, 66);
+    connect(framingList, &QComboBox::currentIndexChanged, this,
+            [this] { OnIndexListChange(*framingList, settings.protocol); });
     separator(92);
 
-    AddLabel("IDC_SETT_IPADDRESS_STATIC", 17, 102, 68, 15);
+    label("IDC_SETT_IPADDRESS_STATIC", 17, 102, 68, 15);
     addressField = new IpAddressField(this);
     addressField->setObjectName(QStringLiteral("address"));
     Place(addressField, 90, 102, 100, 15);
     connect(addressField, &IpAddressField::FieldChanged, this, &CSettingsDialog::OnAddressChange);
-    AddLabel("IDC_SETT_PORT_STATIC", 17, 122, 68, 12);
+    label("IDC_SETT_PORT_STATIC", 17, 122, 68, 12);
     tcpPortField = new NumberField(AppSettings::kTcpPortMin, AppSettings::kTcpPortMax, this);
     tcpPortField->setObjectName(QStringLiteral("tcpPort"));
     Place(tcpPortField, 142, 122, 48, 14);
-    connect(tcpPortField, &QLineEdit::textChanged, this, &CSettingsDialog::OnTcpPortChange);
+    connect(tcpPortField, &QLineEdit::textChanged, this,
+            [this] { OnNumberChange(*tcpPortField, tcpPortValue, settings.tcpPort); });
     separator(142);
 
-    AddLabel("IDC_SETT_UID_STATIC", 17, 147, 100, 20);
+    label("IDC_SETT_UID_STATIC", 17, 147, 100, 20);
     deviceAddressField = new NumberField(AppSettings::kDeviceAddressMin, AppSettings::kDeviceAddressMax, this);
     deviceAddressField->setObjectName(QStringLiteral("uid"));
     Place(deviceAddressField, 142, 151, 48, 14);
-    connect(deviceAddressField, &QLineEdit::textChanged, this, &CSettingsDialog::OnDeviceAddressChange);
-    AddLabel("IDC_SETT_PASSW_STATIC", 17, 170, 100, 20);
+    connect(deviceAddressField, &QLineEdit::textChanged, this,
+            [this] { OnNumberChange(*deviceAddressField, deviceAddressValue, settings.deviceAddress); });
+    label("IDC_SETT_PASSW_STATIC", 17, 170, 100, 20);
     passwordField = new QLineEdit(this);
     passwordField->setObjectName(QStringLiteral("password"));
     passwordField->setEchoMode(QLineEdit::Password);
@@ -155,27 +153,17 @@ void CSettingsDialog::CreateControls()
     connect(passwordField, &QLineEdit::textChanged, this, &CSettingsDialog::OnPasswordChange);
     separator(196);
 
-    AddLabel("IDC_SETT_LANG_STATIC", 17, 201, 70, 20);
-    languageList = AddList(95, 205, 95, &CSettingsDialog::OnLanguageChange);
-    languageList->setObjectName(QStringLiteral("language"));
+    label("IDC_SETT_LANG_STATIC", 17, 201, 70, 20);
+    languageList = AddList("language", 95, 205, 95);
+    connect(languageList, &QComboBox::currentIndexChanged, this, &CSettingsDialog::OnLanguageChange);
     separator(227);
 
-    const QColor back = ColorFromColorRef(settings.backColor);
-    saveButton = new CXButton(this);
+    saveButton = AddButton(this, Text("IDC_SETT_CLOSE_BUTTON"), ICON_SAVE_EXIT, 106, 237, 94, 25);
     saveButton->setObjectName(QStringLiteral("saveAndExit"));
-    saveButton->fillColor = back;
-    saveButton->SetText(Text("IDC_SETT_CLOSE_BUTTON"), false);
-    saveButton->SetIcon(ICON_SAVE_EXIT, false);
     saveButton->setEnabled(false);
-    Place(saveButton, 106, 237, 94, 25);
     connect(saveButton, &QAbstractButton::clicked, this, &CSettingsDialog::OnSaveAndExit);
-
-    discoveryButton = new CXButton(this);
+    discoveryButton = AddButton(this, Text("IDC_SETT_FIND_BUTTON"), ICON_DISCOVERY, 7, 237, 90, 25);
     discoveryButton->setObjectName(QStringLiteral("discovery"));
-    discoveryButton->fillColor = back;
-    discoveryButton->SetText(Text("IDC_SETT_FIND_BUTTON"), false);
-    discoveryButton->SetIcon(ICON_DISCOVERY, false);
-    Place(discoveryButton, 7, 237, 90, 25);
     connect(discoveryButton, &QAbstractButton::clicked, this, &CSettingsDialog::OnDiscovery);
 }
 
@@ -241,8 +229,12 @@ bool CSettingsDialog::ReadFields()
     return valid;
 }
 
-void CSettingsDialog::MarkChanged()
+template <typename Field>
+void CSettingsDialog::Store(Field& field, const Field& value)
 {
+    if (field == value)
+        return;
+    field = value;
     settings.modified = true;
     saveButton->setEnabled(true);
 }
@@ -261,43 +253,16 @@ void CSettingsDialog::OnPortChange()
         serialOnly->setEnabled(!tcp);
     addressField->setEnabled(tcp);
     tcpPortField->setEnabled(tcp);
-    if (port != settings.portName) {
-        settings.portName = port.left(kPortNameLength);
-        MarkChanged();
-    }
+    Store(settings.portName, port.left(kPortNameLength));
 }
 
-void CSettingsDialog::OnSpeedChange()
+void CSettingsDialog::OnIndexListChange(const QComboBox& list, int32_t& stored)
 {
     if (filling)
         return;
     ReadFields();
-    if (speedList->currentIndex() >= 0 && speedList->currentIndex() != settings.speedIndex) {
-        settings.speedIndex = speedList->currentIndex();
-        MarkChanged();
-    }
-}
-
-void CSettingsDialog::OnParityChange()
-{
-    if (filling)
-        return;
-    ReadFields();
-    if (parityList->currentIndex() >= 0 && parityList->currentIndex() != settings.framingIndex) {
-        settings.framingIndex = parityList->currentIndex();
-        MarkChanged();
-    }
-}
-
-void CSettingsDialog::OnFramingChange()
-{
-    if (filling)
-        return;
-    ReadFields();
-    if (framingList->currentIndex() >= 0 && framingList->currentIndex() != settings.protocol) {
-        settings.protocol = framingList->currentIndex();
-        MarkChanged();
-    }
+    if (list.currentIndex() >= 0)
+        Store(stored, int32_t{list.currentIndex()});
 }
 
 void CSettingsDialog::OnAddressChange()
@@ -305,34 +270,16 @@ void CSettingsDialog::OnAddressChange()
     if (filling)
         return;
     ReadFields();
-    if (addressField->Address() != settings.ipAddress) {
-        settings.ipAddress = addressField->Address();
-        MarkChanged();
-    }
+    Store(settings.ipAddress, addressField->Address());
 }
 
-void CSettingsDialog::OnTcpPortChange()
+void CSettingsDialog::OnNumberChange(const NumberField& field, const uint32_t& value, uint32_t& stored)
 {
     if (filling)
         return;
     ReadFields();
-    if (tcpPortValue >= AppSettings::kTcpPortMin && tcpPortValue <= AppSettings::kTcpPortMax &&
-        tcpPortValue != settings.tcpPort) {
-        settings.tcpPort = tcpPortValue;
-        MarkChanged();
-    }
-}
-
-void CSettingsDialog::OnDeviceAddressChange()
-{
-    if (filling)
-        return;
-    ReadFields();
-    if (deviceAddressValue >= AppSettings::kDeviceAddressMin && deviceAddressValue <= AppSettings::kDeviceAddressMax &&
-        deviceAddressValue != settings.deviceAddress) {
-        settings.deviceAddress = deviceAddressValue;
-        MarkChanged();
-    }
+    if (value >= field.MinValue() && value <= field.MaxValue())
+        Store(stored, value);
 }
 
 void CSettingsDialog::OnPasswordChange()
@@ -346,11 +293,7 @@ void CSettingsDialog::OnPasswordChange()
         passwordField->setText(passwordText);
         filling = false;
     }
-    const QString password = passwordText.left(kPasswordLength);
-    if (password != settings.password) {
-        settings.password = password;
-        MarkChanged();
-    }
+    Store(settings.password, passwordText.left(kPasswordLength));
 }
 
 void CSettingsDialog::OnLanguageChange()
@@ -360,11 +303,7 @@ void CSettingsDialog::OnLanguageChange()
     ReadFields();
     if (languageList->currentIndex() < 0)
         return;
-    const QString file = languageList->currentText().left(kLanguageFileLength);
-    if (file != settings.languageFile) {
-        settings.languageFile = file;
-        MarkChanged();
-    }
+    Store(settings.languageFile, languageList->currentText().left(kLanguageFileLength));
 }
 
 void CSettingsDialog::OnSaveAndExit()

@@ -12,7 +12,6 @@
 #include "ui/discovery/DiscoverySettings.h"
 
 class CXButton;
-class CXLabel;
 class IpAddressField;
 class MessageBoxes;
 class NumberField;
@@ -56,23 +55,24 @@ protected:
 
 private:
     void CreateControls();
-    CXLabel* AddLabel(const char* key, int left, int top, int width, int height);
-    QComboBox* AddList(int left, int top, int width, void (CSettingsDialog::*rule)());
+    QComboBox* AddList(const char* name, int left, int top, int width);
     void FillFromSettings();
     // Reads the fields. A number field that is not valid brings up its
     // message (the first such field only) and keeps its last valid number.
     bool ReadFields();
-    void MarkChanged();
+    // A changed value goes into a settings field, marks the settings
+    // changed and enables save and exit.
+    template <typename Field>
+    void Store(Field& field, const Field& value);
     QString Text(const char* key) const;
 
-    // The change rules, one per control.
+    // The change rules of the controls.
     void OnPortChange();
-    void OnSpeedChange();
-    void OnParityChange();
-    void OnFramingChange();
+    // Speed, parity and framing: the entry's index is what the settings keep.
+    void OnIndexListChange(const QComboBox& list, int32_t& stored);
     void OnAddressChange();
-    void OnTcpPortChange();
-    void OnDeviceAddressChange();
+    // TCP port and unit address: value is the field's last valid number.
+    void OnNumberChange(const NumberField& field, const uint32_t& value, uint32_t& stored);
     void OnPasswordChange();
     void OnLanguageChange();
 

@@ -19,7 +19,7 @@
 #include "resources/icons/ProgramIcons.h"
 #include "ui/controls/CXButton.h"
 #include "ui/controls/CXLabel.h"
-#include "ui/controls/ColorRef.h"
+#include "ui/controls/DialogControls.h"
 #include "ui/controls/MessageBoxes.h"
 #include "ui/discovery/DiscoveredConnection.h"
 #include "ui/discovery/FoundDeviceList.h"
@@ -64,14 +64,9 @@ CFindDeviceDialog::~CFindDeviceDialog()
 
 void CFindDeviceDialog::CreateControls()
 {
-    const QColor back = ColorFromColorRef(settings.backColor);
-
-    aboutLabel = new CXLabel(this);
-    aboutLabel->fillColor = back;
+    aboutLabel = AddLabel(this, Text("FIND_ABOUT_TEXT"), 7, 7, 249, 103);
     aboutLabel->captionAlignH = LABEL_ALIGN_LEFT;
     aboutLabel->captionAlignV = LABEL_ALIGN_TOP;
-    aboutLabel->SetCaption(Text("FIND_ABOUT_TEXT"), false);
-    Place(aboutLabel, 7, 7, 249, 103);
 
     list = new QTableWidget(0, kColumnCount, this);
     list->setObjectName(QStringLiteral("devices"));
@@ -109,16 +104,9 @@ void CFindDeviceDialog::CreateControls()
     connect(copy, &QAction::triggered, this, &CFindDeviceDialog::CopyFoundDevices);
     list->addAction(copy);
 
-    statusLabel = new CXLabel(this);
-    statusLabel->fillColor = back;
+    statusLabel = AddLabel(this, Text("FIND_INFO_CONNECT"), 7, 228, 249, 13);
     statusLabel->captionColor = kStatusColor;
-    statusLabel->SetCaption(Text("FIND_INFO_CONNECT"), false);
-    Place(statusLabel, 7, 228, 249, 13);
-
-    progressLabel = new CXLabel(this);
-    progressLabel->fillColor = back;
-    progressLabel->SetCaption(Text("FIND_TITLE_PROGRESS"), false);
-    Place(progressLabel, 7, 241, 52, 13);
+    progressLabel = AddLabel(this, Text("FIND_TITLE_PROGRESS"), 7, 241, 52, 13);
 
     progressBar = new QProgressBar(this);
     progressBar->setRange(0, kProgressRange);
@@ -126,21 +114,12 @@ void CFindDeviceDialog::CreateControls()
     progressBar->setTextVisible(false);
     Place(progressBar, 65, 243, 191, 9);
 
-    startButton = new CXButton(this);
+    startButton = AddButton(this, Text("IDC_FIND_FBEGIN_BUTTON_START"), ICON_DISCOVERY, 19, 262, 103, 24);
     startButton->setObjectName(QStringLiteral("startStop"));
-    startButton->fillColor = back;
-    startButton->SetText(Text("IDC_FIND_FBEGIN_BUTTON_START"), false);
-    startButton->SetIcon(ICON_DISCOVERY, false);
-    Place(startButton, 19, 262, 103, 24);
     connect(startButton, &QAbstractButton::clicked, this, &CFindDeviceDialog::OnStartStop);
-
-    saveButton = new CXButton(this);
+    saveButton = AddButton(this, Text("IDC_FIND_EXIT_BUTTON"), ICON_SAVE_EXIT, 143, 262, 103, 24);
     saveButton->setObjectName(QStringLiteral("saveAndExit"));
-    saveButton->fillColor = back;
-    saveButton->SetText(Text("IDC_FIND_EXIT_BUTTON"), false);
-    saveButton->SetIcon(ICON_SAVE_EXIT, false);
     saveButton->setEnabled(false);
-    Place(saveButton, 143, 262, 103, 24);
     connect(saveButton, &QAbstractButton::clicked, this, &CFindDeviceDialog::OnSaveAndExit);
 }
 

@@ -4,10 +4,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-// While alive, the calling thread is held to ordinary file permissions even
-// when it runs as root (as the suite does inside its user namespace), so that
-// a read-only folder is really read-only. Without those rights to begin with
-// it changes nothing.
+// While alive, the calling thread, and every thread it starts meanwhile, is
+// held to ordinary file permissions even when it runs as root (as the suite
+// does inside its user namespace), so that a read-only folder is really
+// read-only. Without those rights to begin with it changes nothing.
 class OrdinaryFileRights
 {
 public:
