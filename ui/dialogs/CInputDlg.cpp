@@ -81,7 +81,7 @@ void CInputDlg::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void CInputDlg::Show(const QString& text)
+void CInputDlg::ShowInputError(const QString& text)
 {
     messages.Show(text, language.GetText(QStringLiteral("MSG_TITLE_INPUT_ERR")), UserMessages::Icon::Warning);
 }
@@ -97,13 +97,13 @@ void CInputDlg::OnEditChange()
     for (const InputCheck::Message message : check.messages) {
         switch (message) {
         case InputCheck::Message::NotANumber:
-            Show(language.GetText(QStringLiteral("MSG_VALUE_IMPOSIBLE")));
+            ShowInputError(language.GetText(QStringLiteral("MSG_VALUE_IMPOSIBLE")));
             break;
         case InputCheck::Message::AboveMaximum:
-            Show(FormatText(language.GetText(QStringLiteral("MSG_VALUE_NOT_GREAT")), maxValue));
+            ShowInputError(FormatText(language.GetText(QStringLiteral("MSG_VALUE_NOT_GREAT")), maxValue));
             break;
         case InputCheck::Message::BelowMinimum:
-            Show(FormatText(language.GetText(QStringLiteral("MSG_VALUE_NOT_LESS")), minValue));
+            ShowInputError(FormatText(language.GetText(QStringLiteral("MSG_VALUE_NOT_LESS")), minValue));
             break;
         }
     }

@@ -38,7 +38,7 @@ protected:
 
 private:
     void OnEditChange();
-    void Show(const QString& text);
+    void ShowInputError(const QString& text);
 
     const CLanguage& language;
     std::unique_ptr<MessageBoxes> ownMessages;

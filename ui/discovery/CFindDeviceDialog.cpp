@@ -39,8 +39,6 @@ enum Column { kHiddenColumn, kUnitColumn, kDeviceColumn, kConnectionColumn, kCol
 // of the list's width: connection texts are what a user reads and copies.
 constexpr int kColumnWidths[kColumnCount] = {0, 35, 180, 140};
 
-constexpr int kProgressRange = 1000;
-
 }  // namespace
 
 CFindDeviceDialog::CFindDeviceDialog(QWidget* parent, AppSettings& settings, const CLanguage& language,
@@ -64,7 +62,7 @@ CFindDeviceDialog::~CFindDeviceDialog()
 
 void CFindDeviceDialog::CreateControls()
 {
-    aboutLabel = AddLabel(this, Text("FIND_ABOUT_TEXT"), 7, 7, 249, 103);
+    CXLabel* aboutLabel = AddLabel(this, Text("FIND_ABOUT_TEXT"), 7, 7, 249, 103);
     aboutLabel->captionAlignH = LABEL_ALIGN_LEFT;
     aboutLabel->captionAlignV = LABEL_ALIGN_TOP;
 
@@ -92,10 +90,6 @@ void CFindDeviceDialog::CreateControls()
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     list->setPalette(colours);
     Place(list, 8, 113, 248, 114);
-    // Save and exit needs a selected row; a click beside the rows clears it.
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { saveButton->setEnabled(list->selectionModel()->hasSelection()); });
-    list->viewport()->installEventFilter(this);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &CFindDeviceDialog::ShowListMenu);
     auto* copy = new QAction(list);
@@ -106,10 +100,10 @@ void CFindDeviceDialog::CreateControls()
 
     statusLabel = AddLabel(this, Text("FIND_INFO_CONNECT"), 7, 228, 249, 13);
     statusLabel->captionColor = kStatusColor;
-    progressLabel = AddLabel(this, Text("FIND_TITLE_PROGRESS"), 7, 241, 52, 13);
+    AddLabel(this, Text("FIND_TITLE_PROGRESS"), 7, 241, 52, 13);
 
     progressBar = new QProgressBar(this);
-    progressBar->setRange(0, kProgressRange);
+    progressBar->setRange(0, DiscoveryView::kProgressRange);
     progressBar->setValue(0);
     progressBar->setTextVisible(false);
     Place(progressBar, 65, 243, 191, 9);
@@ -121,6 +115,10 @@ void CFindDeviceDialog::CreateControls()
     saveButton->setObjectName(QStringLiteral("saveAndExit"));
     saveButton->setEnabled(false);
     connect(saveButton, &QAbstractButton::clicked, this, &CFindDeviceDialog::OnSaveAndExit);
+    // Save and exit needs a selected row; a click beside the rows clears it.
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { saveButton->setEnabled(list->selectionModel()->hasSelection()); });
+    list->viewport()->installEventFilter(this);
 }
 
 QString CFindDeviceDialog::Text(const char* key) const
@@ -139,7 +137,7 @@ void CFindDeviceDialog::OnStartStop()
     SetStartButton(Text("IDC_FIND_FBEGIN_BUTTON_STOP"), ICON_STOP);
     list->setRowCount(0);
     saveButton->setEnabled(false);
-    progressBar->setRange(0, kProgressRange);
+    progressBar->setRange(0, DiscoveryView::kProgressRange);
     SetProgress(0);
     SetStatus(QString());
     engine.StartScan();

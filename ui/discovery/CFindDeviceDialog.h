@@ -75,10 +75,8 @@ private:
     std::unique_ptr<MessageBoxes> ownMessages;
     UserMessages& messages;
 
-    CXLabel* aboutLabel = nullptr;
     QTableWidget* list = nullptr;
     CXLabel* statusLabel = nullptr;
-    CXLabel* progressLabel = nullptr;
     QProgressBar* progressBar = nullptr;
     CXButton* startButton = nullptr;
     CXButton* saveButton = nullptr;

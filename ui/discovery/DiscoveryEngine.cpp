@@ -17,7 +17,6 @@ namespace {
 constexpr uint32_t kListCapacity = 255;
 constexpr auto kStopCheckStep = std::chrono::milliseconds(100);
 constexpr auto kStopWaitLimit = std::chrono::milliseconds(5000);
-constexpr int kProgressRange = 1000;
 
 // Both sources fill a caller's array; a failing source counts as empty.
 template <typename Entry, typename Source>
@@ -155,7 +154,8 @@ void DiscoveryEngine::OnTimer()
     for (auto& job : serialJobs)
         collect(*job);
 
-    view.SetProgress(totalSum == 0 ? kProgressRange : static_cast<int>(doneSum * kProgressRange / totalSum));
+    view.SetProgress(totalSum == 0 ? DiscoveryView::kProgressRange
+                                   : static_cast<int>(doneSum * DiscoveryView::kProgressRange / totalSum));
     view.SetStatus(FormatText(language.GetText(QStringLiteral("FIND_ENDTIME_FIND")), largestRemaining / 60000,
                               largestRemaining % 60000 / 1000));
     if (!anyRunning)

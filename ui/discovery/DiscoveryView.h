@@ -20,7 +20,8 @@ public:
     virtual void AddRow(const DiscoveryRow& row) = 0;
     virtual int RowCount() const = 0;
 
-    // Progress bar position, 0 to 1000.
+    // Progress bar position, 0 to kProgressRange.
+    static constexpr int kProgressRange = 1000;
     virtual void SetProgress(int position) = 0;
     virtual void SetStatus(const QString& text) = 0;
     virtual void SetStartButton(const QString& text, int icon) = 0;
