@@ -24,6 +24,9 @@ public:
     // The portName that selects a network connection; any other name is a
     // serial port.
     static constexpr QStringView kTcpPortName = u"Modbus TCP";
+    // speedIndex 0 to kSpeedCount - 1 are the Modbus library's first speeds
+    // (MBUS_COM_SPEED), 1200 to 19200 baud.
+    static constexpr std::int32_t kSpeedCount = 6;
     // What the windows accept for tcpPort and deviceAddress.
     static constexpr std::uint32_t kTcpPortMin = 1;
     static constexpr std::uint32_t kTcpPortMax = 65535;

@@ -26,9 +26,6 @@ constexpr int kHeightUnits = 270;
 constexpr uint32_t kPortListCapacity = 255;
 constexpr int kEtchedLineHeight = 2;
 
-// The speeds speedIndex 0 to 5 stands for, by the library's names.
-constexpr MBUS_COM_SPEED kSpeeds[] = {MBUS_COM_SPEED_1200, MBUS_COM_SPEED_2400,  MBUS_COM_SPEED_4800,
-                                      MBUS_COM_SPEED_9600, MBUS_COM_SPEED_14400, MBUS_COM_SPEED_19200};
 constexpr const char* kParityKeys[] = {"IDC_SETT_ADVANC_STATIC_0", "IDC_SETT_ADVANC_STATIC_1",
                                        "IDC_SETT_ADVANC_STATIC_2"};
 constexpr MBUS_PROTOCOL kProtocols[] = {MBUS_PROTOCOL_RTU, MBUS_PROTOCOL_ASCII};
@@ -176,8 +173,8 @@ void CSettingsDialog::FillFromSettings()
     portList->setCurrentIndex(EntryToSelect(ports, settings.portName));
 
     QStringList speeds;
-    for (const MBUS_COM_SPEED speed : kSpeeds)
-        speeds << QString::fromWCharArray(Mbus_SpeedToName(speed));
+    for (int32_t speed = 0; speed < AppSettings::kSpeedCount; ++speed)
+        speeds << QString::fromWCharArray(Mbus_SpeedToName(MBUS_COM_SPEED(speed)));
     Refill(*speedList, speeds);
     SelectIndex(*speedList, settings.speedIndex);
 

@@ -8,10 +8,7 @@
 
 namespace {
 
-// The speeds a settings record can hold, by speedIndex; a speed the record
-// cannot hold is taken as 9600 baud.
-constexpr MBUS_COM_SPEED kRecordSpeeds[] = {MBUS_COM_SPEED_1200, MBUS_COM_SPEED_2400,  MBUS_COM_SPEED_4800,
-                                            MBUS_COM_SPEED_9600, MBUS_COM_SPEED_14400, MBUS_COM_SPEED_19200};
+// A speed the settings record cannot hold is taken as 9600 baud.
 constexpr int32_t kFallbackSpeedIndex = MBUS_COM_SPEED_9600;
 
 // framingIndex 1 and 2: one stop bit with even or odd parity. Everything
@@ -37,8 +34,8 @@ std::optional<uint32_t> Number(const QString& digits, uint32_t lowest, uint32_t 
 
 int32_t SpeedIndex(uint32_t baud)
 {
-    for (int32_t index = 0; index < int32_t(std::size(kRecordSpeeds)); ++index)
-        if (Name(Mbus_SpeedToName(kRecordSpeeds[index])).toUInt() == baud)
+    for (int32_t index = 0; index < AppSettings::kSpeedCount; ++index)
+        if (Name(Mbus_SpeedToName(MBUS_COM_SPEED(index))).toUInt() == baud)
             return index;
     return kFallbackSpeedIndex;
 }
