@@ -10,8 +10,10 @@ build=${1:-build-package}
 jobs=${CPL_JOBS:-$(nproc)}
 
 # CMake reads no CPPFLAGS, so the preprocessor flags (_FORTIFY_SOURCE) go in
-# with the compiler's.
+# with the compiler's. The package is stripped and no debug package is made,
+# so -g would only slow the build down.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
 cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)

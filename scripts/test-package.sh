@@ -55,7 +55,7 @@ check() {  # what, command...: the command's success is the check
   fi
 }
 expect() {  # what, expected, actual
-  if [ "$2" = "$3" ]; then ok "$1: $3"; else fail "$1: '$3', expected '$2'"; fi
+  if [ "$2" = "$3" ]; then ok "$1${3:+: $3}"; else fail "$1: '$3', expected '$2'"; fi
 }
 sorted() { printf '%s\n' "$@" | sort; }
 same_list() {  # what, expected (newline list), actual (newline list)
@@ -133,7 +133,9 @@ for size in "${icon_sizes[@]}"; do
 done
 
 # --- manual pages -----------------------------------------------------------
-for page in "$prefix"/share/man/man1/*.1.gz; do
+# Every page the build makes, installed or not yet.
+pages=("$build"/packaging/gz/*.1.gz)
+for page in "${pages[@]}"; do
   expect "warnings of man -l $(basename "$page")" "" \
     "$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
 done
@@ -155,13 +157,14 @@ versions=$(
   echo "$version"
   dpkg-parsechangelog -l "$changelog" -S Version
   sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo"
-  for page in "$prefix"/share/man/man1/*.1.gz; do
+  for page in "${pages[@]}"; do
     zcat "$page" | sed -n 's/^\.TH .*"CPL_TK3x0 \([^"]*\)".*/\1/p'
   done
 )
 expect "versions of control, changelog, metainfo and manual pages" "$version" "$(echo "$versions" | sort -u)"
+# The build reads maintainer and release day from the changelog itself.
 expect Maintainer "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" "$(field Maintainer)"
-expect "metainfo release day" "$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)" \
+expect "metainfo release day" "$(date -d "$(dpkg-parsechangelog -l "$changelog" -S Date | sed 's/ [-+][0-9]*$//')" +%F)" \
   "$(sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p' "$metainfo")"
 depends=$(field Depends)
 check "Depends from the binaries: $depends" grep -qE '(^|, )libc6 \(>= .*libstdc\+\+6 \(>= ' <<<"$depends"
