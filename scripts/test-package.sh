@@ -15,8 +15,8 @@ icon_sizes=(16 22 24 32 48 64 128 256)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 private_lib=lib/$multiarch/cpl-tk3x0
 
-# Everything under /usr that the package holds, and what `cmake --install`
-# adds for building against the library.
+# Everything under /usr that the package holds, what only the package holds,
+# and what `cmake --install` adds for building against the library.
 expected_runtime=(
   bin/english.lng
   bin/russian.lng
@@ -26,12 +26,12 @@ expected_runtime=(
   "share/doc/$package/changelog.gz"
   "share/doc/$package/copyright"
   "share/icons/hicolor/scalable/apps/$app_id.svg"
-  "share/lintian/overrides/$package"
   share/man/man1/tk3x0-sim.1.gz
 )
 for size in "${icon_sizes[@]}"; do
   expected_runtime+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
+expected_debian=("share/lintian/overrides/$package")
 expected_development=(
   include/cpl-tk3x0/mbus.h
   "$private_lib/libtk3x0modbus.so"
@@ -174,7 +174,7 @@ check "Description has a long text" test "$(field Description | wc -l)" -gt 3
 same_list "control files" "$(sorted control md5sums)" \
   "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort)"
 expect "paths outside /usr" "" "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v -E '^\./(usr/.*)?$' || true)"
-same_list "package contents" "$(sorted "${expected_runtime[@]}")" \
+same_list "package contents" "$(sorted "${expected_runtime[@]}" "${expected_debian[@]}")" \
   "$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | grep -v '^d' | awk '{print $6}' | sed 's|^\./usr/||' | sort)"
 echo "package contents:"
 dpkg-deb -c "$deb" | grep -v '^d' | awk '{printf "  %8s %s%s%s\n", $3, $6, ($7 ? " " $7 : ""), ($8 ? " " $8 : "")}'
@@ -237,7 +237,7 @@ EOF
   dpkg_root -i "$work/cpl-watch-icons.deb" >/dev/null
   check "dpkg -i into a throwaway root" dpkg_root -i "$deb"
   check "installing fired the icon cache trigger" fired cpl-watch-icons /usr/share/icons/hicolor
-  same_list "files dpkg installed" "$(sorted "${expected_runtime[@]}")" \
+  same_list "files dpkg installed" "$(sorted "${expected_runtime[@]}" "${expected_debian[@]}")" \
     "$(cd "$target/usr" && find . ! -type d | sed 's|^\./||' | sort)"
   expect "packaged tk3x0-sim --help" "Usage: tk3x0-sim [options]" \
     "$(run_installed "$target/usr/bin/tk3x0-sim" --help 2>&1 | head -n 1)"
