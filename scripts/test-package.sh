@@ -112,7 +112,7 @@ for program in "${installed_programs[@]}"; do
   # RUNPATH, relative to the program, whatever the prefix.
   expect "$program RUNPATH" "\$ORIGIN/../$private_lib" \
     "$(readelf -d "$file" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')"
-  resolved=$(run_installed ldd "$file" | sed -n 's/.*libtk3x0modbus\.so\.1 => \([^ ]*\).*/\1/p')
+  resolved=$(run_installed ldd "$file" | sed -n 's/.*libtk3x0modbus\.so\.1 => \([^ ]*\).*/\1/p' || true)
   expect "$program loads libtk3x0modbus from" "$prefix/$private_lib/libtk3x0modbus.so.1" \
     "$(realpath -ms "$resolved")"
 done
@@ -140,9 +140,9 @@ for page in "${pages[@]}"; do
     "$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
 done
 # The manual page lists exactly the options the simulator takes.
-help_options=$( (grep -oE -- '--[a-z][a-z-]*' "$work/sim-help"; echo --help) | sort -u)
+help_options=$( (grep -oE -- '--[a-z][a-z-]*' "$work/sim-help" || true; echo --help) | sort -u)
 man_options=$(zcat "$prefix/share/man/man1/tk3x0-sim.1.gz" |
-  sed -n '/^\.SH OPTIONS/,/^\.SH /p' | grep -oE '\\-\\-[a-z][a-z\\-]*' | sed 's/\\-/-/g' | sort -u)
+  sed -n '/^\.SH OPTIONS/,/^\.SH /p' | { grep -oE '\\-\\-[a-z][a-z\\-]*' || true; } | sed 's/\\-/-/g' | sort -u)
 same_list "tk3x0-sim options in --help and in its manual page" "$help_options" "$man_options"
 
 # --- the package ------------------------------------------------------------
