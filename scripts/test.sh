@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs it, then runs the threaded tests again under
-# ThreadSanitizer. Everything runs inside a private network namespace where the
-# machine allows one.
+# UndefinedBehaviorSanitizer, runs it, runs the threaded tests again under
+# ThreadSanitizer, then builds the Debian package and checks it and the
+# installed tree (scripts/test-package.sh). Everything runs inside a private
+# network namespace where the machine allows one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -22,3 +23,5 @@ bash scripts/in-private-netns.sh ctest --test-dir build-asan -j "$jobs" --output
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCPL_TSAN=ON
 cmake --build build-tsan -j "$jobs" --target cpl_tsan_tests
 bash scripts/in-private-netns.sh ctest --test-dir build-tsan -L tsan -j "$jobs" --output-on-failure --timeout 300
+
+bash scripts/in-private-netns.sh bash scripts/test-package.sh

@@ -40,7 +40,11 @@ std::optional<SlaveRequest> RtuFraming::Take(bool gapElapsed)
 
 std::vector<uint8_t> RtuFraming::Encode(uint8_t unit, std::span<const uint8_t> pdu, bool breakChecksum)
 {
-    std::vector<uint8_t> frame{unit};
+    // Room for the whole frame up front: one allocation, and GCC 12 at -O3
+    // no longer sees a copy into the one-byte vector.
+    std::vector<uint8_t> frame;
+    frame.reserve(1 + pdu.size() + 2);
+    frame.push_back(unit);
     frame.insert(frame.end(), pdu.begin(), pdu.end());
     uint16_t crc = Mbus_Crc16(frame.data(), static_cast<uint32_t>(frame.size()));
     if (breakChecksum)

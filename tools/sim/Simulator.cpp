@@ -9,7 +9,7 @@ Simulator::Simulator(SimulatorOptions options) : options_(std::move(options))
         device.unit = unit;
         // Several devices keep their configurations apart.
         if (!device.stateFile.empty() && options_.units.size() > 1)
-            device.stateFile += "." + std::to_string(unit);
+            device.stateFile.append(".").append(std::to_string(unit));
         devices_.push_back(std::make_shared<Device>(device));
     }
 }

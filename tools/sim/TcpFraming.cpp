@@ -1,5 +1,7 @@
 #include "tools/sim/TcpFraming.h"
 
+#include <algorithm>
+
 namespace tk3x0sim {
 namespace {
 
@@ -38,9 +40,15 @@ std::optional<SlaveRequest> TcpFraming::Take()
 std::vector<uint8_t> TcpFraming::Encode(uint16_t transaction, uint8_t unit, std::span<const uint8_t> pdu)
 {
     const std::size_t length = pdu.size() + 1;
-    std::vector<uint8_t> frame{static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction), 0,   0,
-                               static_cast<uint8_t>(length >> 8),      static_cast<uint8_t>(length),      unit};
-    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    // Sized once and filled in place: one allocation, and nothing for GCC 12
+    // at -O3 to mistake for a copy past the header.
+    std::vector<uint8_t> frame(kHeader + pdu.size());
+    frame[0] = static_cast<uint8_t>(transaction >> 8);
+    frame[1] = static_cast<uint8_t>(transaction);
+    frame[4] = static_cast<uint8_t>(length >> 8);
+    frame[5] = static_cast<uint8_t>(length);
+    frame[6] = unit;
+    std::copy(pdu.begin(), pdu.end(), frame.begin() + kHeader);
     return frame;
 }
 
