@@ -75,8 +75,9 @@ TEST_F(MainWindowOnDevice, FirmwareAndRelayControlDecideTheRelayButtons)
         Ticks(300ms);
         EXPECT_EQ(Ui().relayButton->isEnabled(), c.relay);
         EXPECT_EQ(Ui().pulseButton->isEnabled(), c.pulse);
-        if (c.relay)
+        if (c.relay) {
             EXPECT_EQ(Ui().relayButton->text, Text("IDC_BUTTON_RELAY_1")) << "the relay is off";
+        }
         window.reset();
     }
 }
