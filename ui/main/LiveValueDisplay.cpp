@@ -131,6 +131,24 @@ public:
         return {title, text, 0, QString(), DisplayColours::kValue};
     }
 
+    // Voltage or current: the mode, the measured value and its threshold.
+    void Analogue()
+    {
+        const bool voltage = live.mode == kVoltage;
+        SetMode(voltage ? "MAIN_DEV_MODE_VOLT" : "MAIN_DEV_MODE_CUR");
+        Fill(LiveRow::Input1, voltage ? Voltage() : Current());
+        Fill(LiveRow::Threshold, Threshold(voltage ? LiveValues::kVoltageThreshold : LiveValues::kCurrentThreshold));
+    }
+
+    // A temperature sensor on the input: the mode, the temperature and its
+    // threshold.
+    void Thermometer()
+    {
+        SetMode(live.mode == kNtc ? "MAIN_DEV_MODE_NTC" : live.mode == kPtc ? "MAIN_DEV_MODE_PTC" : "MAIN_DEV_MODE_PT");
+        Fill(LiveRow::Input1, AnalogueTemperature());
+        Fill(LiveRow::Threshold, Threshold(LiveValues::kTemperatureThreshold));
+    }
+
     // The output of the counting modes, manual only: its value in valueRow
     // and the control in output row 3.
     void OutputA(LiveRow valueRow)
@@ -189,21 +207,14 @@ void FillTk310(RowFiller& f, const LiveValues& live)
         break;
     case kVoltage:
     case kCurrent:
-        f.SetMode(live.mode == kVoltage ? "MAIN_DEV_MODE_VOLT" : "MAIN_DEV_MODE_CUR");
-        f.Fill(Input1, live.mode == kVoltage ? f.Voltage() : f.Current());
-        f.Fill(Threshold,
-               f.Threshold(live.mode == kVoltage ? LiveValues::kVoltageThreshold : LiveValues::kCurrentThreshold));
+        f.Analogue();
         if (live.conversionEnabled == 1)
             f.Fill(Output1, f.Converted());
         break;
     case kNtc:
     case kPtc:
     case kPt:
-        f.SetMode(live.mode == kNtc   ? "MAIN_DEV_MODE_NTC"
-                  : live.mode == kPtc ? "MAIN_DEV_MODE_PTC"
-                                      : "MAIN_DEV_MODE_PT");
-        f.Fill(Input1, f.AnalogueTemperature());
-        f.Fill(Threshold, f.Threshold(LiveValues::kTemperatureThreshold));
+        f.Thermometer();
         break;
     case kTtl:
         f.SetMode("MAIN_DEV_MODE_TTL");
@@ -243,22 +254,15 @@ void FillTk320(RowFiller& f, const LiveValues& live)
         break;
     case kVoltage:
     case kCurrent:
-        f.SetMode(live.mode == kVoltage ? "MAIN_DEV_MODE_VOLT" : "MAIN_DEV_MODE_CUR");
-        f.Fill(Input1, live.mode == kVoltage ? f.Voltage() : f.Current());
+        f.Analogue();
         if (live.conversionEnabled != 0)
             f.Fill(Input2, f.Converted());
-        f.Fill(Threshold,
-               f.Threshold(live.mode == kVoltage ? LiveValues::kVoltageThreshold : LiveValues::kCurrentThreshold));
         f.OutputB();
         break;
     case kNtc:
     case kPtc:
     case kPt:
-        f.SetMode(live.mode == kNtc   ? "MAIN_DEV_MODE_NTC"
-                  : live.mode == kPtc ? "MAIN_DEV_MODE_PTC"
-                                      : "MAIN_DEV_MODE_PT");
-        f.Fill(Input1, f.AnalogueTemperature());
-        f.Fill(Threshold, f.Threshold(LiveValues::kTemperatureThreshold));
+        f.Thermometer();
         f.OutputB();
         break;
     case kDigital: {
