@@ -20,7 +20,7 @@ run build-bench/bench/modbus/modbus_bench --benchmark_repetitions=20 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 run build-bench/bench/tools/tk3x0_sim_tcp_bench --benchmark_report_aggregates_only=true
 run build-bench/bench/link/cpl_link_poll_bench
-run build-bench/bench/ui/main/cpl_main_window_bench
+run build-bench/bin/cpl_main_window_bench
 if [ "$with_discovery" = 1 ]; then
   run build-bench/bench/ui/discovery/cpl_discovery_bench
 fi
