@@ -15,7 +15,6 @@
 
 #include "RecordingMessages.h"
 #include "app/CLanguage.h"
-#include "ui/controls/CXLabel.h"
 #include "ui/main/CCPL_TK3x0Dlg.h"
 #include "ui/main/ProgramMain.h"
 
@@ -217,7 +216,7 @@ void Monitor(const CLanguage& language)
     loop.exec();
     const double cpu = CpuSeconds() - cpuBefore;
     const double elapsed = double(wall.elapsed()) / 1000.0;
-    const bool stillConnected = window.Ui().stateLabel->value.startsWith(language.GetText("MAIN_STATUS_CONNECTED").left(3));
+    const bool stillConnected = window.Link().linkState->IsOnline();
     window.DisconnectDevice();
     std::printf("monitoring %3d s  cpu %6.3f%% of a core (%.0f ms/min)  resident %.1f MB (peak %.1f MB)%s"
                 "  (goals < 1%%, < 80 MB)\n",
