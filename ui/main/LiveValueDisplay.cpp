@@ -131,6 +131,14 @@ public:
         return {title, text, 0, QString(), DisplayColours::kValue};
     }
 
+    // The pulse counter: the mode, the input's state and the count.
+    void Counting()
+    {
+        SetMode("MAIN_DEV_MODE_COUNTER");
+        Fill(LiveRow::Input1, Io2State());
+        Fill(LiveRow::Output1, Counter());
+    }
+
     // Voltage or current: the mode, the measured value and its threshold.
     void Analogue()
     {
@@ -197,9 +205,7 @@ void FillTk310(RowFiller& f, const LiveValues& live)
     using enum LiveRow;
     switch (live.mode) {
     case kCounter:
-        f.SetMode("MAIN_DEV_MODE_COUNTER");
-        f.Fill(Input1, f.Io2State());
-        f.Fill(Output1, f.Counter());
+        f.Counting();
         break;
     case kLogic:
         f.SetMode("MAIN_DEV_MODE_LOG_IMP");
@@ -242,9 +248,7 @@ void FillTk320(RowFiller& f, const LiveValues& live)
     using enum LiveRow;
     switch (live.mode) {
     case kCounter:
-        f.SetMode("MAIN_DEV_MODE_COUNTER");
-        f.Fill(Input1, f.Io2State());
-        f.Fill(Output1, f.Counter());
+        f.Counting();
         f.OutputA(Output2);
         break;
     case kLogic:
