@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kTk310 = 27;
-constexpr uint16_t kTk320 = 28;
 constexpr uint32_t kCapacity = 64;
 
 uint32_t Join(uint16_t high, uint16_t low)
@@ -177,7 +175,7 @@ DeviceLinkWorker::Identity DeviceLinkWorker::Identify(ConnectionHandle* handle)
         return Identity::Lost;
 
     failures_ = 0;
-    const bool known = registers[0] == kTk310 || registers[0] == kTk320;
+    const bool known = registers[0] == LiveValues::kModelTk310 || registers[0] == LiveValues::kModelTk320;
     state_->Update([&](LiveValues& live) {
         if (known) {
             live.modelId = registers[0];
@@ -192,8 +190,8 @@ DeviceLinkWorker::Identity DeviceLinkWorker::Identify(ConnectionHandle* handle)
 
 void DeviceLinkWorker::Poll(ConnectionHandle* handle, uint16_t modelId)
 {
-    const std::span<const Block> blocks =
-        modelId == kTk310 ? std::span<const Block>(kTk310Blocks) : std::span<const Block>(kTk320Blocks);
+    const std::span<const Block> blocks = modelId == LiveValues::kModelTk310 ? std::span<const Block>(kTk310Blocks)
+                                                                             : std::span<const Block>(kTk320Blocks);
     const LinkTiming& timing = state_->timing;
     for (const Block& block : blocks) {
         if (state_->StopRequested())

@@ -7,6 +7,29 @@
 // whole record under the link's lock on every display tick.
 struct LiveValues
 {
+    // Model ids of register 0.
+    static constexpr uint16_t kModelTk310 = 27;
+    static constexpr uint16_t kModelTk320 = 28;
+    // Firmware versions from this one on can pulse the relay.
+    static constexpr uint16_t kFirstVersionWithRelayPulse = 19;
+
+    // Bits of statusBits.
+    static constexpr uint32_t kIo2High = 0x40000;  // bit 18
+    static constexpr uint32_t kRelayOn = 0x80000;  // bit 19
+    struct ThresholdBits
+    {
+        uint32_t above;
+        uint32_t below;
+    };
+    static constexpr ThresholdBits kVoltageThreshold{0x100000, 0x200000};        // bits 20, 21
+    static constexpr ThresholdBits kCurrentThreshold{0x400000, 0x800000};        // bits 22, 23
+    static constexpr ThresholdBits kTemperatureThreshold{0x1000000, 0x2000000};  // bits 24, 25
+    static constexpr ThresholdBits kHumidityThreshold{0x4000000, 0x8000000};     // bits 26, 27
+
+    // What a sensor input reads instead of a value.
+    static constexpr int16_t kSensorBreak = 9999;
+    static constexpr int16_t kSensorShortCircuit = -9999;
+
     int32_t online = 0;             // 1 while the device answered with a known model id
     uint16_t modelId = 0;           // register 0: 27 TK-310, 28 TK-320
     uint16_t version = 0;           // register 1: firmware version

@@ -28,7 +28,8 @@ std::shared_ptr<DeviceLinkState> ParameterTransfer::OnlineDevice()
     }
     const LiveValues live = state->Snapshot();
     const int entry = context_.selector.SelectedEntry();
-    const bool agree = (entry == 0 && live.modelId == 27) || (entry == 1 && live.modelId == 28);
+    const bool agree = (entry == 0 && live.modelId == LiveValues::kModelTk310) ||
+                       (entry == 1 && live.modelId == LiveValues::kModelTk320);
     if (live.online != 1 || !agree) {
         Inform("MSG_DEV_OFFLINE");
         return nullptr;

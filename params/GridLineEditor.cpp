@@ -6,7 +6,7 @@
 
 CGridLineEditor::~CGridLineEditor()
 {
-    CloseEditorWidget(edit);
+    CloseEditorWidget(edit, focusBack);
 }
 
 QString CGridLineEditor::Text() const

@@ -3,6 +3,7 @@
 #include "params/InplaceLineEditor.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class QLineEdit;
 
@@ -10,7 +11,8 @@ class QLineEdit;
 class CGridLineEditor : public CInplaceLineEditor
 {
 public:
-    explicit CGridLineEditor(QLineEdit* edit) : edit(edit) {}
+    // focusBack: where the focus goes when the editor closes (EditorClosing.h).
+    CGridLineEditor(QLineEdit* edit, QWidget* focusBack) : edit(edit), focusBack(focusBack) {}
     ~CGridLineEditor() override;
 
     QString Text() const override;
@@ -18,4 +20,5 @@ public:
 
 private:
     QPointer<QLineEdit> edit;
+    QPointer<QWidget> focusBack;
 };

@@ -8,7 +8,7 @@
 
 CGridListEditor::~CGridListEditor()
 {
-    CloseEditorWidget(list);
+    CloseEditorWidget(list, focusBack);
 }
 
 int CGridListEditor::SelectedIndex() const

@@ -3,6 +3,7 @@
 #include "params/InplaceListEditor.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class QListWidget;
 
@@ -10,7 +11,8 @@ class QListWidget;
 class CGridListEditor : public CInplaceListEditor
 {
 public:
-    explicit CGridListEditor(QListWidget* list) : list(list) {}
+    // focusBack: where the focus goes when the editor closes (EditorClosing.h).
+    CGridListEditor(QListWidget* list, QWidget* focusBack) : list(list), focusBack(focusBack) {}
     ~CGridListEditor() override;
 
     int SelectedIndex() const override;
@@ -19,4 +21,5 @@ public:
 
 private:
     QPointer<QListWidget> list;
+    QPointer<QWidget> focusBack;
 };

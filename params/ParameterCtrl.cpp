@@ -1,5 +1,6 @@
 #include "params/ParameterCtrl.h"
 
+#include "params/EditorClosing.h"
 #include "params/FitWidthValidator.h"
 #include "params/GridLineEditor.h"
 #include "params/GridListEditor.h"
@@ -149,9 +150,10 @@ std::unique_ptr<CInplaceLineEditor> CParameterCtrl::OpenLineEditor(const GridRec
     connect(edit, &QLineEdit::textEdited, this, &CParameterCtrl::OnEditorUpdate);
     edit->show();
     edit->raise();
+    QWidget* focusBack = FocusBeforeEditing(*this);
     edit->setFocus(Qt::OtherFocusReason);
     editorWidget = edit;
-    return std::make_unique<CGridLineEditor>(edit);
+    return std::make_unique<CGridLineEditor>(edit, focusBack);
 }
 
 std::unique_ptr<CInplaceListEditor> CParameterCtrl::OpenListEditor(const GridRect& rect, const QStringList& items,
@@ -185,9 +187,10 @@ std::unique_ptr<CInplaceListEditor> CParameterCtrl::OpenListEditor(const GridRec
     connect(list, &QListWidget::itemClicked, this, &CParameterCtrl::OnListSelChange);
     list->show();
     list->raise();
+    QWidget* focusBack = FocusBeforeEditing(*this);
     list->setFocus(Qt::OtherFocusReason);
     editorWidget = list;
-    return std::make_unique<CGridListEditor>(list);
+    return std::make_unique<CGridListEditor>(list, focusBack);
 }
 
 void CParameterCtrl::CommitEdit()

@@ -18,25 +18,28 @@ private_lib=lib/$multiarch/cpl-tk3x0
 # Everything under /usr that the package holds, what only the package holds,
 # and what `cmake --install` adds for building against the library.
 expected_runtime=(
-  bin/english.lng
-  bin/russian.lng
+  bin/cpl-tk3x0
   bin/tk3x0-sim
   "$private_lib/libtk3x0modbus.so.1"
   "$private_lib/libtk3x0modbus.so.1.0.0"
+  "share/applications/$app_id.desktop"
+  share/cpl-tk3x0/english.lng
+  share/cpl-tk3x0/russian.lng
   "share/doc/$package/changelog.gz"
   "share/doc/$package/copyright"
   "share/icons/hicolor/scalable/apps/$app_id.svg"
+  "share/metainfo/$app_id.metainfo.xml"
+  share/man/man1/cpl-tk3x0.1.gz
   share/man/man1/tk3x0-sim.1.gz
 )
 for size in "${icon_sizes[@]}"; do
   expected_runtime+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
-expected_debian=("share/lintian/overrides/$package")
 expected_development=(
   include/cpl-tk3x0/mbus.h
   "$private_lib/libtk3x0modbus.so"
 )
-installed_programs=(bin/tk3x0-sim)
+installed_programs=(bin/cpl-tk3x0 bin/tk3x0-sim)
 
 failures=0
 fail() {
@@ -118,12 +121,34 @@ for program in "${installed_programs[@]}"; do
 done
 run_installed "$prefix/bin/tk3x0-sim" --help >"$work/sim-help" 2>&1 || true
 expect "installed tk3x0-sim --help" "Usage: tk3x0-sim [options]" "$(head -n 1 "$work/sim-help")"
+expect "installed cpl-tk3x0 --version" "$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)" \
+  "$(run_installed "$prefix/bin/cpl-tk3x0" --version 2>&1 | head -n 1)"
+
+# The installed program must find its language files in share/cpl-tk3x0: it
+# then shows its window and runs until it is told to end (timeout's status
+# 124); without them it says so at once and ends with status 1. A private
+# settings folder keeps the user's own settings out of it.
+run_program() {  # output file
+  local status=0
+  mkdir -p "$work/config"
+  run_installed env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" \
+    XDG_RUNTIME_DIR="$work" timeout -s TERM 3 "$prefix/bin/cpl-tk3x0" >"$1" 2>&1 || status=$?
+  echo "$status"
+}
+expect "installed cpl-tk3x0 finds its language files and runs" 124 "$(run_program "$work/program-run")"
+check "installed cpl-tk3x0 said nothing about its language file" \
+  test -z "$(grep 'language file' "$work/program-run" || true)"
+mv "$prefix/share/cpl-tk3x0" "$work/languages-away"
+expect "installed cpl-tk3x0 without its language files ends" 1 "$(run_program "$work/program-failed")"
+check "and says why" grep -q "Cant open language file!" "$work/program-failed"
+mv "$work/languages-away" "$prefix/share/cpl-tk3x0"
 
 # --- desktop entry and metainfo ---------------------------------------------
 desktop=$build/packaging/$app_id.desktop
 metainfo=$build/packaging/$app_id.metainfo.xml
 expect "desktop-file-validate" "" "$(desktop-file-validate "$desktop" 2>&1)"
 check "appstreamcli validate" appstreamcli validate --no-net --pedantic "$metainfo"
+check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$stage/usr/.."
 expect "desktop entry's icon" "$app_id" "$(sed -n 's/^Icon=//p' "$desktop")"
 check "the scalable icon is the program's icon" \
   cmp "$root/resources/icons/program.svg" "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -168,13 +193,14 @@ expect "metainfo release day" "$(date -d "$(dpkg-parsechangelog -l "$changelog" 
   "$(sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p' "$metainfo")"
 depends=$(field Depends)
 check "Depends from the binaries: $depends" grep -qE '(^|, )libc6 \(>= .*libstdc\+\+6 \(>= ' <<<"$depends"
+check "Depends names Qt's widgets library" grep -qE '(^|, )libqt6widgets6' <<<"$depends"
 check "Description has a long text" test "$(field Description | wc -l)" -gt 3
 # No maintainer scripts: the triggers of the desktop database and the icon
 # cache do the work.
 same_list "control files" "$(sorted control md5sums)" \
   "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort)"
 expect "paths outside /usr" "" "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v -E '^\./(usr/.*)?$' || true)"
-same_list "package contents" "$(sorted "${expected_runtime[@]}" "${expected_debian[@]}")" \
+same_list "package contents" "$(sorted "${expected_runtime[@]}")" \
   "$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | grep -v '^d' | awk '{print $6}' | sed 's|^\./usr/||' | sort)"
 echo "package contents:"
 dpkg-deb -c "$deb" | grep -v '^d' | awk '{printf "  %8s %s%s%s\n", $3, $6, ($7 ? " " $7 : ""), ($8 ? " " $8 : "")}'
@@ -234,13 +260,16 @@ EOF
     [ -f "$target/var/tmp/$1" ] && grep -qx "$2" "$target/var/tmp/$1"
   }
   watcher cpl-watch-icons /usr/share/icons/hicolor
-  dpkg_root -i "$work/cpl-watch-icons.deb" >/dev/null
+  watcher cpl-watch-menu /usr/share/applications
+  dpkg_root -i "$work/cpl-watch-icons.deb" "$work/cpl-watch-menu.deb" >/dev/null
   check "dpkg -i into a throwaway root" dpkg_root -i "$deb"
   check "installing fired the icon cache trigger" fired cpl-watch-icons /usr/share/icons/hicolor
-  same_list "files dpkg installed" "$(sorted "${expected_runtime[@]}" "${expected_debian[@]}")" \
+  check "installing fired the desktop database trigger" fired cpl-watch-menu /usr/share/applications
+  same_list "files dpkg installed" "$(sorted "${expected_runtime[@]}")" \
     "$(cd "$target/usr" && find . ! -type d | sed 's|^\./||' | sort)"
   expect "packaged tk3x0-sim --help" "Usage: tk3x0-sim [options]" \
     "$(run_installed "$target/usr/bin/tk3x0-sim" --help 2>&1 | head -n 1)"
+  expect "packaged cpl-tk3x0 --version" "$version" "$(run_installed "$target/usr/bin/cpl-tk3x0" --version 2>&1 | head -n 1)"
   rm -f "$target/var/tmp/cpl-watch-icons"
   check "dpkg --purge" dpkg_root --purge "$package"
   expect "files left after --purge" "" "$(cd "$target" && find . ! -type d ! -path './var/*')"
