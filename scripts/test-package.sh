@@ -121,12 +121,13 @@ for program in "${installed_programs[@]}"; do
 done
 run_installed "$prefix/bin/tk3x0-sim" --help >"$work/sim-help" 2>&1 || true
 expect "installed tk3x0-sim --help" "Usage: tk3x0-sim [options]" "$(head -n 1 "$work/sim-help")"
-expect "installed cpl-tk3x0 --version" "$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)" \
+expect "installed cpl-tk3x0 --version" "cpl-tk3x0 $(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)" \
   "$(run_installed "$prefix/bin/cpl-tk3x0" --version 2>&1 | head -n 1)"
 
 # The installed program must find its language files in share/cpl-tk3x0: it
 # then shows its window and runs until it is told to end (timeout's status
-# 124); without them it says so at once and ends with status 1. A private
+# 124); without them it says so at once (on standard error too, where this
+# check reads it, while its message box waits for the user). A private
 # settings folder keeps the user's own settings out of it.
 run_program() {  # output file
   local status=0
@@ -139,8 +140,8 @@ expect "installed cpl-tk3x0 finds its language files and runs" 124 "$(run_progra
 check "installed cpl-tk3x0 said nothing about its language file" \
   test -z "$(grep 'language file' "$work/program-run" || true)"
 mv "$prefix/share/cpl-tk3x0" "$work/languages-away"
-expect "installed cpl-tk3x0 without its language files ends" 1 "$(run_program "$work/program-failed")"
-check "and says why" grep -q "Cant open language file!" "$work/program-failed"
+run_program "$work/program-failed" >/dev/null
+check "installed cpl-tk3x0 without its language files says so" grep -q "Cant open language file!" "$work/program-failed"
 mv "$work/languages-away" "$prefix/share/cpl-tk3x0"
 
 # --- desktop entry and metainfo ---------------------------------------------
@@ -269,7 +270,7 @@ EOF
     "$(cd "$target/usr" && find . ! -type d | sed 's|^\./||' | sort)"
   expect "packaged tk3x0-sim --help" "Usage: tk3x0-sim [options]" \
     "$(run_installed "$target/usr/bin/tk3x0-sim" --help 2>&1 | head -n 1)"
-  expect "packaged cpl-tk3x0 --version" "$version" "$(run_installed "$target/usr/bin/cpl-tk3x0" --version 2>&1 | head -n 1)"
+  expect "packaged cpl-tk3x0 --version" "cpl-tk3x0 $version" "$(run_installed "$target/usr/bin/cpl-tk3x0" --version 2>&1 | head -n 1)"
   rm -f "$target/var/tmp/cpl-watch-icons"
   check "dpkg --purge" dpkg_root --purge "$package"
   expect "files left after --purge" "" "$(cd "$target" && find . ! -type d ! -path './var/*')"
