@@ -12,14 +12,22 @@ bool DeviceCommands::Connected() const
     return link_.linkRunning.load() == 1 && link_.linkState && link_.linkState->HasConnection();
 }
 
+template <typename Body>
+int32_t DeviceCommands::Transact(Body&& body)
+{
+    // Held for the transaction: a disconnect meanwhile must not free it.
+    const std::shared_ptr<DeviceLinkState> state = link_.linkState;
+    const uint32_t unit = settings_.deviceAddress;
+    return link_.Transact(*state, [&](ConnectionHandle* handle) { return body(handle, unit); });
+}
+
 int DeviceCommands::IsPasswordRequired()
 {
     if (!Connected())
         return 1;
     uint16_t protection = 0;
-    const int32_t result = link_.linkState->UseConnection([&](ConnectionHandle* handle) {
-        return Mbus_Read03(handle, settings_.deviceAddress, kProtectionRegister, 1, &protection, 1, kTimeout,
-                           kAttempts);
+    const int32_t result = Transact([&](ConnectionHandle* handle, uint32_t unit) {
+        return Mbus_Read03(handle, unit, kProtectionRegister, 1, &protection, 1, kTimeout, kAttempts);
     });
     return result > 0 && protection == 0 ? 0 : 1;
 }
@@ -39,9 +47,8 @@ int DeviceCommands::UnlockDevice(const QString& password)
         return 1;
     uint16_t registers[kPasswordLength];
     PasswordRegisters(password, registers);
-    const int32_t result = link_.linkState->UseConnection([&](ConnectionHandle* handle) {
-        return Mbus_MultiWrite06(handle, settings_.deviceAddress, kPasswordEntry, kPasswordLength, registers, kTimeout,
-                                 kAttempts);
+    const int32_t result = Transact([&](ConnectionHandle* handle, uint32_t unit) {
+        return Mbus_MultiWrite06(handle, unit, kPasswordEntry, kPasswordLength, registers, kTimeout, kAttempts);
     });
     return result > 0 ? 1 : 0;
 }
@@ -50,8 +57,8 @@ int DeviceCommands::Command(uint16_t code)
 {
     if (!Connected())
         return 0;
-    const int32_t result = link_.linkState->UseConnection([&](ConnectionHandle* handle) {
-        return Mbus_Write06(handle, settings_.deviceAddress, kCommandRegister, code, kTimeout, kAttempts);
+    const int32_t result = Transact([&](ConnectionHandle* handle, uint32_t unit) {
+        return Mbus_Write06(handle, unit, kCommandRegister, code, kTimeout, kAttempts);
     });
     return result > 0 ? 1 : 0;
 }
@@ -86,8 +93,8 @@ int DeviceCommands::PresetCounter(uint32_t value)
     if (!Connected())
         return 0;
     const uint16_t registers[2] = {uint16_t(value / 65536), uint16_t(value % 65536)};
-    const int32_t result = link_.linkState->UseConnection([&](ConnectionHandle* handle) {
-        return Mbus_MultiWrite06(handle, settings_.deviceAddress, kCounterHigh, 2, registers, kTimeout, kAttempts);
+    const int32_t result = Transact([&](ConnectionHandle* handle, uint32_t unit) {
+        return Mbus_MultiWrite06(handle, unit, kCounterHigh, 2, registers, kTimeout, kAttempts);
     });
     return result > 0 ? 1 : 0;
 }

@@ -50,6 +50,10 @@ public:
 
 private:
     bool Connected() const;
+    // body(handle, unit) on the running link's connection, waited for the
+    // way the link's owner waits for the device. Only while Connected().
+    template <typename Body>
+    int32_t Transact(Body&& body);
     int Command(uint16_t code);
 
     DeviceLink& link_;

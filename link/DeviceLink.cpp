@@ -6,6 +6,7 @@
 #include "app/UserMessages.h"
 #include "link/DeviceLinkWorker.h"
 #include "link/LiveDisplayTimer.h"
+#include "link/TransactionWait.h"
 #include "modbus/mbus.h"
 
 #include <system_error>
@@ -48,19 +49,29 @@ int DeviceLink::DisconnectDevice()
 
     std::shared_ptr<DeviceLinkState> state = std::move(linkState);
     state->RequestStop();
-    // The worker sees the stop between transactions; one that is under way
-    // ends by its own time-out, so the join below is bounded as well.
-    state->WaitForWorkerEnd(kStopWait);
-    if (state->workerThread.joinable())
-        state->workerThread.join();
+    RunWaiting([&state] {
+        // The worker sees the stop between transactions; one that is under
+        // way ends by its own time-out, so the join below is bounded as well.
+        state->WaitForWorkerEnd(kStopWait);
+        if (state->workerThread.joinable())
+            state->workerThread.join();
 
-    if (ConnectionHandle* handle = state->TakeConnection()) {
-        if (state->profile.tcp)
-            Mbus_TcpClose(handle);
-        else
-            Mbus_ComClose(handle);
-    }
+        if (ConnectionHandle* handle = state->TakeConnection()) {
+            if (state->profile.tcp)
+                Mbus_TcpClose(handle);
+            else
+                Mbus_ComClose(handle);
+        }
+    });
     return 1;
+}
+
+void DeviceLink::RunWaiting(const std::function<void()>& work)
+{
+    if (wait_)
+        wait_->Wait(work);
+    else
+        work();
 }
 
 void DeviceLink::NotifyConnectionFailing(bool portAccessDenied)

@@ -6,11 +6,13 @@
 #include "link/LinkTiming.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class AppSettings;
 class CLanguage;
 class LiveDisplayTimer;
+class TransactionWait;
 class UserMessages;
 
 // Starts and stops the connection worker for the main window, which
@@ -39,6 +41,20 @@ public:
     // Stops the timer and the worker and closes the connection. Always 1.
     int DisconnectDevice();
 
+    // How this thread waits for the device from now on; null: the work runs
+    // on this thread.
+    void SetTransactionWait(TransactionWait* wait) { wait_ = wait; }
+
+    // A transaction of this thread on the state's connection: body(handle),
+    // run the way this thread waits for the device.
+    template <typename Body>
+    auto Transact(DeviceLinkState& state, Body&& body)
+    {
+        decltype(state.UseConnection(body)) result{};
+        RunWaiting([&] { result = state.UseConnection(body); });
+        return result;
+    }
+
     std::atomic<int> linkRunning{0};
     // The running link's record, or none. Threads that outlive a disconnect
     // keep their own reference.
@@ -46,6 +62,7 @@ public:
 
 private:
     void NotifyConnectionFailing(bool portAccessDenied) override;
+    void RunWaiting(const std::function<void()>& work);
 
     const AppSettings& settings_;
     LiveDisplayTimer& timer_;
@@ -53,4 +70,5 @@ private:
     const CLanguage& language_;
     const LinkTiming timing_;
     GuiThreadQueue notices_;
+    TransactionWait* wait_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "link/DeviceCodePage.h"
+#include "link/DeviceLink.h"
 #include "link/DeviceLinkState.h"
 #include "modbus/mbus.h"
 #include "model/ModelSelector.h"
@@ -54,10 +55,11 @@ void ParameterReader::ReadRow(DeviceLinkState& link, CParameterItem& row, bool c
 
     uint16_t registers[ParameterTransfer::kRegisterBuffer] = {};
     uint32_t exception = 0;
-    const int32_t result = link.UseConnection([&](ConnectionHandle* handle) {
-        const int32_t r =
-            Mbus_Read03(handle, context_.settings.deviceAddress, descriptor.address, count, registers,
-                        ParameterTransfer::kRegisterBuffer, ParameterTransfer::kTimeout, ParameterTransfer::kAttempts);
+    const uint32_t unit = context_.settings.deviceAddress;
+    const uint32_t address = descriptor.address;
+    const int32_t result = context_.link.Transact(link, [&](ConnectionHandle* handle) {
+        const int32_t r = Mbus_Read03(handle, unit, address, count, registers, ParameterTransfer::kRegisterBuffer,
+                                      ParameterTransfer::kTimeout, ParameterTransfer::kAttempts);
         if (r < 0)
             Mbus_GetDeviceError(handle, &exception);
         return r;

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "link/DeviceCommands.h"
+#include "link/DeviceLink.h"
 #include "link/DeviceLinkState.h"
 #include "modbus/mbus.h"
 #include "model/RegisterDescriptor.h"
@@ -42,9 +43,10 @@ void ParameterWriter::WriteParametersToDevice()
     }
 
     // Sent whatever happened to the rows: what was written is to be kept.
-    const int32_t saved = link->UseConnection([&](ConnectionHandle* handle) {
-        return Mbus_Write06(handle, context_.settings.deviceAddress, DeviceCommands::kCommandRegister,
-                            DeviceCommands::kStoreParameters, kSaveTimeout, ParameterTransfer::kAttempts);
+    const uint32_t unit = context_.settings.deviceAddress;
+    const int32_t saved = context_.link.Transact(*link, [&](ConnectionHandle* handle) {
+        return Mbus_Write06(handle, unit, DeviceCommands::kCommandRegister, DeviceCommands::kStoreParameters,
+                            kSaveTimeout, ParameterTransfer::kAttempts);
     });
     if (saved < 0)
         transfer.Warn("MSG_DEV_CMD_SAVE_ERR");
@@ -53,52 +55,58 @@ void ParameterWriter::WriteParametersToDevice()
 
 int32_t ParameterWriter::WriteRow(DeviceLinkState& link, const CParameterItem& row, uint32_t* exception)
 {
+    // Everything the transaction needs is taken here, on the grid's thread.
     const uint32_t unit = context_.settings.deviceAddress;
     const uint8_t address = row.descriptor->address;
-    const uint32_t value = uint32_t(row.value.ToInt());
-    return link.UseConnection([&](ConnectionHandle* handle) {
-        int32_t result = 0;
-        switch (row.descriptor->kind) {
+    const uint32_t kind = row.descriptor->kind;
+    const bool text = kind == REG_TEXT8;
+    const uint32_t value = text ? 0 : uint32_t(row.value.ToInt());
+    const QString password = text ? row.value.ToText() : QString();
+    uint16_t characters[DeviceCommands::kPasswordLength] = {};
+    if (text)
+        DeviceCommands::PasswordRegisters(password, characters);
+
+    const int32_t result = context_.link.Transact(link, [&](ConnectionHandle* handle) {
+        int32_t r = 0;
+        switch (kind) {
         case REG_WORD:
-            result = Mbus_Write06(handle, unit, address, uint16_t(value), ParameterTransfer::kTimeout,
-                                  ParameterTransfer::kAttempts);
+            r = Mbus_Write06(handle, unit, address, uint16_t(value), ParameterTransfer::kTimeout,
+                             ParameterTransfer::kAttempts);
             break;
         case REG_DWORD: {
             const uint16_t registers[2] = {uint16_t(value >> 16), uint16_t(value)};
-            result = Mbus_MultiWrite06(handle, unit, address, 2, registers, ParameterTransfer::kTimeout,
-                                       ParameterTransfer::kAttempts);
+            r = Mbus_MultiWrite06(handle, unit, address, 2, registers, ParameterTransfer::kTimeout,
+                                  ParameterTransfer::kAttempts);
             break;
         }
         default:
-            result = WriteText(handle, row);
+            r = WriteText(handle, unit, address, characters);
             break;
         }
-        if (result < 0)
+        if (r < 0)
             Mbus_GetDeviceError(handle, exception);
-        return result;
+        return r;
     });
+    if (text && result > 0 && password != context_.settings.password)
+        TakeOverPassword(password);
+    return result;
 }
 
-int32_t ParameterWriter::WriteText(ConnectionHandle* handle, const CParameterItem& row)
+int32_t ParameterWriter::WriteText(ConnectionHandle* handle, uint32_t unit, uint8_t address,
+                                   const uint16_t (&characters)[DeviceCommands::kPasswordLength])
 {
-    const uint32_t unit = context_.settings.deviceAddress;
-    const QString text = row.value.ToText();
-    uint16_t registers[DeviceCommands::kPasswordLength];
-    DeviceCommands::PasswordRegisters(text, registers);
     int32_t result = 0;
     for (uint16_t k = 0; k < DeviceCommands::kPasswordLength; ++k) {
-        result = Mbus_Write06(handle, unit, row.descriptor->address + k, registers[k], ParameterTransfer::kTimeout,
+        result = Mbus_Write06(handle, unit, address + k, characters[k], ParameterTransfer::kTimeout,
                               ParameterTransfer::kAttempts);
         // The entry follows the new password at once, so the device stays
         // unlocked for the rest of the write and the save command.
         if (result == 1)
-            result = Mbus_Write06(handle, unit, DeviceCommands::kPasswordEntry + k, registers[k],
+            result = Mbus_Write06(handle, unit, DeviceCommands::kPasswordEntry + k, characters[k],
                                   ParameterTransfer::kTimeout, ParameterTransfer::kAttempts);
         if (result < 0)
             break;
     }
-    if (result > 0 && text != context_.settings.password)
-        TakeOverPassword(text);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/DeviceCommands.h"
 #include "model/ParameterTransfer.h"
 
 typedef struct ConnectionHandle ConnectionHandle;
@@ -20,7 +21,10 @@ private:
     // The row's result: negative when a transaction failed (with the
     // device's exception code in *exception), otherwise 0 or more.
     int32_t WriteRow(DeviceLinkState& link, const CParameterItem& row, uint32_t* exception);
-    int32_t WriteText(ConnectionHandle* handle, const CParameterItem& row);
+    // The eight characters to the password registers from address, each
+    // followed by the same character to the password entry.
+    static int32_t WriteText(ConnectionHandle* handle, uint32_t unit, uint8_t address,
+                             const uint16_t (&characters)[DeviceCommands::kPasswordLength]);
     void TakeOverPassword(const QString& text);
 
     const ParameterTransferContext& context_;
