@@ -22,6 +22,9 @@ constexpr BuiltIn kTexts[] = {
     {"FIND_MENU_SAVE_CSV", "Save list as CSV..."},
     {"FIND_CSV_FILTER", "CSV files (*.csv);;All files (*)"},
     {"MSG_FIND_CSV_SAVE_ERR", "The list could not be written to the file\n%s"},
+    // Main window: the restart after a change of language.
+    {"MSG_CANT_RESTART", "The program could not be started again.\nThe new language takes effect the next time you "
+                         "start it."},
     // Connection worker: a serial port the user may not open.
     {"MSG_DEV_PORT_ACCESS", "The serial port %s exists, but you may not open it.\nJoin the group that owns the port "
                             "(usually \"dialout\"), for example with\nsudo usermod -aG dialout $USER\nthen log out "

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CLanguage.h"
+#include "app/DetachedRestart.h"
 #include "app/MainWindowHost.h"
 #include "app/SingleInstanceMarker.h"
 #include "app/UserMessages.h"
@@ -49,6 +50,7 @@ int CCPL_TK3x0App::Run()
         break;
     }
 
-    parts.mainWindow.RunModal();
+    DetachedRestart restart(parts.programPath, marker);
+    parts.mainWindow.RunModal(restart);
     return 0;
 }

@@ -20,6 +20,9 @@ public:
         UserMessages& messages;
         ProcessExit& exit;
         MainWindowHost& mainWindow;
+        // The program's own file, started again after a change of language;
+        // empty: no restart.
+        QString programPath = {};
     };
 
     explicit CCPL_TK3x0App(const Parts& parts);

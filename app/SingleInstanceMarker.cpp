@@ -114,6 +114,25 @@ void SingleInstanceMarker::AnswerRequests(std::function<bool(const QString&)> an
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { AnswerPendingRequests(); });
 }
 
+void SingleInstanceMarker::Release()
+{
+    notifier.reset();
+    CloseFd(listener);
+}
+
+bool SingleInstanceMarker::Reclaim()
+{
+    if (listener >= 0)
+        return true;
+    if (TryCreate() != Claim::Created) {
+        CloseFd(runningCopy);
+        return false;
+    }
+    if (handler)
+        AnswerRequests(handler);
+    return true;
+}
+
 void SingleInstanceMarker::AnswerPendingRequests()
 {
     for (;;) {

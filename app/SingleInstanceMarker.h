@@ -34,6 +34,13 @@ public:
     // the calling thread's event loop, for as long as this object lives.
     void AnswerRequests(std::function<bool(const QString& title)> handler);
 
+    // First copy: gives the marker up, so that a copy started from now on
+    // runs as the first; the handler is kept for Reclaim.
+    void Release();
+    // Makes the marker again after Release and answers with the same
+    // handler. False when another copy has claimed it meanwhile.
+    bool Reclaim();
+
     // Later copy: asks the running copy to bring forward its window if it has
     // this title. True when it did; false when it did not or did not answer
     // within the time-out.

@@ -18,7 +18,7 @@ namespace {
 class CountingMainWindow : public MainWindowHost
 {
 public:
-    void RunModal() override
+    void RunModal(ProgramRestart&) override
     {
         ++runs;
         titleWhileRunning = Language().GetText("MAIN_TITLE");

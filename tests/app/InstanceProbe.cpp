@@ -29,7 +29,7 @@ void Say(const QString& line)
 class ReportingMainWindow : public MainWindowHost
 {
 public:
-    void RunModal() override
+    void RunModal(ProgramRestart&) override
     {
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(&input, &QSocketNotifier::activated, [&input] {

@@ -1,3 +1,4 @@
+#include "app/DetachedRestart.h"
 #include "app/SingleInstanceMarker.h"
 #include "TestFiles.h"
 
@@ -146,6 +147,31 @@ TEST(SingleInstanceMarker, UnansweredRequestTimesOut)
     SingleInstanceMarker later(name);
     ASSERT_EQ(later.TryCreate(), SingleInstanceMarker::Claim::OtherCopyRuns);
     EXPECT_FALSE(later.AskToBringForward("title", 200));
+}
+
+TEST(DetachedRestart, GivesTheMarkerUpOnlyForACopyThatStarts)
+{
+    const struct
+    {
+        const char* name;
+        QString program;
+        bool started;
+    } cases[] = {
+        {"a program that starts", QStringLiteral("/bin/true"), true},
+        {"no such program", QStringLiteral("/nonexistent/cpl-tk3x0"), false},
+        {"program not known", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("_CPL_TK3x0_APP_RUN_restart_%1").arg(::getpid());
+        SingleInstanceMarker marker(name);
+        ASSERT_EQ(marker.TryCreate(), SingleInstanceMarker::Claim::Created);
+        DetachedRestart restart(c.program, marker);
+        EXPECT_EQ(restart.StartNewCopy(), c.started);
+        SingleInstanceMarker newCopy(name);
+        EXPECT_EQ(newCopy.TryCreate(),
+                  c.started ? SingleInstanceMarker::Claim::Created : SingleInstanceMarker::Claim::OtherCopyRuns);
+    }
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ constexpr KeySpec kKeys[] = {
     {"MSG_CANT_CMD_OFF_RELAY", "", kAnyLines, 0},
     {"MSG_CANT_CMD_ON_RELAY", "", kAnyLines, 0},
     {"MSG_CANT_CMD_PULSE_RELAY", "", kAnyLines, 0},
+    {"MSG_CANT_RESTART", "", kAnyLines, 0},
     {"MSG_CHANGE_LANGUAGE", "", kAnyLines, 0},
     {"MSG_CONFIRM_COUNTER_RST", "", kAnyLines, 0},
     {"MSG_CONFIRM_REBOOT", "", kAnyLines, 0},
