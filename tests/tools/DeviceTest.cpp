@@ -188,6 +188,39 @@ TEST(DevicePassword, ProtectionGatesConfigurationCommandsAndPreset)
     EXPECT_EQ(h.Read(51, 8).values, std::vector<uint16_t>(8, 0)) << "the entry is not readable";
 }
 
+TEST(DevicePassword, ARefusingDeviceTurnsAWrongEntryAwayAtItsLastRegister)
+{
+    const struct
+    {
+        const char* entry;
+        bool refuse;
+        int lastWrite;  // what the write of register 58 gets
+        bool locked;
+    } cases[] = {
+        {"zetrb", true, 3, true},  {"zetra", true, 0, false}, {"", true, 0, true},
+        {"zetrb", false, 0, true}, {"zet", true, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.entry << "\", refusing " << c.refuse);
+        DeviceHarness h;
+        ASSERT_EQ(h.Write(116, 1), 0);
+        h.device->SetRefuseWrongPassword(c.refuse);
+        const std::string entry = c.entry;
+        for (uint16_t k = 0; k < 7; ++k)
+            EXPECT_EQ(h.Write(51 + k, k < entry.size() ? static_cast<uint8_t>(entry[k]) : 0), 0)
+                << "register " << 51 + k;
+        EXPECT_EQ(h.Write(58, 0), c.lastWrite);
+        EXPECT_EQ(h.device->Locked(), c.locked);
+    }
+    // A refused entry is cleared, so it also ends an earlier unlock.
+    DeviceHarness h;
+    ASSERT_EQ(h.Write(116, 1), 0);
+    h.device->SetRefuseWrongPassword(true);
+    h.WriteText(51, "zetra");
+    h.WriteText(51, "zetrb");
+    EXPECT_TRUE(h.device->Locked());
+}
+
 TEST(DevicePassword, ChangingThePasswordCharacterByCharacterKeepsTheDeviceOpen)
 {
     DeviceHarness h;

@@ -417,6 +417,12 @@ uint8_t Device::Write(uint16_t address, uint16_t value, Ms now, bool& drop)
     }
     if (address >= kEntryFirst && address < kEntryFirst + kEntryCount) {
         entry_[address - kEntryFirst] = value;
+        const bool completes = address == kEntryFirst + kEntryCount - 1;
+        const bool cleared = std::all_of(entry_.begin(), entry_.end(), [](uint16_t c) { return c == 0; });
+        if (refuseWrongPassword_ && completes && !cleared && LockedNow()) {
+            entry_ = {};
+            return 3;
+        }
         return 0;
     }
     const ConfigRegister* reg = table_.Find(address);
@@ -577,6 +583,12 @@ bool Device::Rebooting() const
 {
     std::lock_guard lock(mutex_);
     return Now() < rebootUntil_;
+}
+
+void Device::SetRefuseWrongPassword(bool refuse)
+{
+    std::lock_guard lock(mutex_);
+    refuseWrongPassword_ = refuse;
 }
 
 bool Device::Locked() const

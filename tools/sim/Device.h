@@ -89,6 +89,13 @@ public:
     bool Rebooting() const;
     bool Locked() const;
 
+    // A device that turns a wrong password away: on a protected device the
+    // write that completes the entry (its last register) fails with
+    // exception 3 and clears the entry, unless the entry spells the password
+    // or is all zeros. Off at first: any entry is taken, and a wrong one
+    // leaves the device locked.
+    void SetRefuseWrongPassword(bool refuse);
+
     RequestLog& Requests() { return log_; }
     const RequestLog& Requests() const { return log_; }
 
@@ -122,6 +129,7 @@ private:
     std::map<uint16_t, uint16_t> working_;
     std::map<uint16_t, uint16_t> saved_;
     std::array<uint16_t, kEntryCount> entry_{};
+    bool refuseWrongPassword_ = false;
     bool relayOn_ = false;
     Ms pulseUntil_{0};
     Ms rebootUntil_{0};
