@@ -2,8 +2,13 @@
 
 #include "app/AppSettings.h"
 #include "app/CLanguage.h"
+#include "app/LanguageFolder.h"
+#include "app/ProgramRestart.h"
 #include "app/VersionText.h"
 #include "model/ParameterModel.h"
+#include "model/ParameterReader.h"
+#include "model/ParameterTransfer.h"
+#include "model/ParameterWriter.h"
 #include "params/ParameterCtrl.h"
 #include "resources/icons/ProgramIcons.h"
 #include "ui/controls/CGroupStatic.h"
@@ -13,6 +18,8 @@
 #include "ui/controls/CXValue.h"
 #include "ui/controls/ColorRef.h"
 #include "ui/controls/NumberField.h"
+#include "ui/dialogs/CInputDlg.h"
+#include "ui/dialogs/CSettingsDialog.h"
 #include "ui/main/ControlUpdates.h"
 #include "ui/main/DisplayColours.h"
 #include "ui/main/TickDisplay.h"
@@ -21,6 +28,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace {
@@ -55,16 +63,47 @@ CCPL_TK3x0Dlg::CCPL_TK3x0Dlg(const Services& services, QWidget* parent)
       settings(services.settings),
       language(services.language),
       messages(services.messages ? *services.messages : ownMessages),
-      link(services.settings, *this, messages, services.language, services.timing)
+      dialogMessages(services.messages),
+      languageFolder(services.languageFolder.isEmpty() ? LanguageFolder(QCoreApplication::applicationDirPath())
+                                                       : services.languageFolder),
+      discovery(services.discovery),
+      restart(services.restart),
+      link(services.settings, *this, messages, services.language, services.timing),
+      actions(link, services.settings, services.language, messages, *this)
 {
+    link.SetTransactionWait(&busyWait);
     CreateControls();
     model = std::make_unique<ParameterModel>(
-        ParameterModel::Window{*ui.grid, *this, linkStatus, fileChooser, messages, question}, language);
+        ParameterModel::Window{*ui.grid, *this, linkStatus,
+                               services.fileChooser ? *services.fileChooser : ownFileChooser, messages,
+                               services.question ? *services.question : ownQuestion},
+        language);
     LoadIcons();
     InitDialog();
     connect(ui.modelSelector, &QComboBox::currentIndexChanged, this, &CCPL_TK3x0Dlg::BuildParameterCatalogue);
     connect(ui.grid, &CParameterCtrl::parameterChanged, this, &CCPL_TK3x0Dlg::OnParameterChanged);
     connect(ui.uidField, &QLineEdit::textEdited, this, &CCPL_TK3x0Dlg::ReadUidField);
+    connect(ui.settingsButton, &CXButton::clicked, this, &CCPL_TK3x0Dlg::OnSettings);
+    connect(ui.connectButton, &CXButton::clicked, this, &CCPL_TK3x0Dlg::OnConnect);
+    connect(ui.relayButton, &CXButton::clicked, this, &CCPL_TK3x0Dlg::OnRelay);
+    connect(ui.readButton, &CXButton::clicked, this, [this] {
+        const ActionScope action(*this);
+        ReadParametersFromDevice(0);
+    });
+    connect(ui.writeButton, &CXButton::clicked, this, [this] {
+        const ActionScope action(*this);
+        WriteParametersToDevice();
+    });
+    connect(ui.pulseButton, &CXButton::clicked, this, &CCPL_TK3x0Dlg::OnPulse);
+    connect(ui.loadFileButton, &CXButton::clicked, this, [this] {
+        const ActionScope action(*this);
+        LoadSettingsFromFile();
+    });
+    connect(ui.saveFileButton, &CXButton::clicked, this, [this] {
+        const ActionScope action(*this);
+        SaveSettingsToFile();
+    });
+    connect(ui.commandList, &QComboBox::currentIndexChanged, this, &CCPL_TK3x0Dlg::OnCommand);
     // Keys and clicks meant for the grid are caught before any control of
     // this window handles them.
     qApp->installEventFilter(this);
@@ -73,7 +112,9 @@ CCPL_TK3x0Dlg::CCPL_TK3x0Dlg(const Services& services, QWidget* parent)
 CCPL_TK3x0Dlg::~CCPL_TK3x0Dlg()
 {
     qApp->removeEventFilter(this);
-    link.DisconnectDevice();
+    // No more event processing while the window is taken apart.
+    link.SetTransactionWait(nullptr);
+    DisconnectDevice();
 }
 
 void CCPL_TK3x0Dlg::CreateControls()
@@ -334,6 +375,222 @@ void CCPL_TK3x0Dlg::done(int)
     FreeRegisterDescriptors();
     ui.grid->Clear();
     TemplateDialog::done(QDialog::Rejected);
+}
+
+int CCPL_TK3x0Dlg::DisconnectDevice()
+{
+    link.DisconnectDevice();
+    // Its wait ends with the link; nothing is left to read.
+    readAfterConnect.Stop();
+    return 1;
+}
+
+QString CCPL_TK3x0Dlg::Text(const char* key) const
+{
+    return language.GetText(QString::fromLatin1(key));
+}
+
+CCPL_TK3x0Dlg::ActionScope::ActionScope(CCPL_TK3x0Dlg& window) : window(window)
+{
+    ++window.runningActions;
+}
+
+CCPL_TK3x0Dlg::ActionScope::~ActionScope()
+{
+    if (--window.runningActions == 0 && !window.deferred.empty())
+        QTimer::singleShot(0, &window, &CCPL_TK3x0Dlg::RunDeferred);
+}
+
+void CCPL_TK3x0Dlg::RunWhenIdle(std::function<void()> work)
+{
+    // An action waiting for the device or for the user lets the event loop
+    // run; work that rebuilt the grid then would pull it away from under it.
+    if (runningActions > 0) {
+        deferred.push_back(std::move(work));
+        return;
+    }
+    work();
+}
+
+void CCPL_TK3x0Dlg::RunDeferred()
+{
+    std::vector<std::function<void()>> ready;
+    ready.swap(deferred);
+    for (std::function<void()>& work : ready)
+        RunWhenIdle(std::move(work));
+}
+
+void CCPL_TK3x0Dlg::OnConnect()
+{
+    const ActionScope action(*this);
+    if (link.linkRunning.load() == 1)
+        Disconnect();
+    else
+        Connect();
+}
+
+void CCPL_TK3x0Dlg::Connect()
+{
+    using namespace ControlUpdates;
+    ui.connectButton->SetText(Text("IDC_BUTTON_CONNECT_1"), true);
+    ui.connectButton->SetIcon(ICON_DISCONNECT, true);
+    SetEnabled(*ui.settingsButton, false);
+    SetEnabled(*ui.uidField, false);
+    SetEnabled(*ui.modelSelector, false);
+    SetEnabled(*ui.commandList, true);
+    SetGridEnabled(false);
+    for (QWidget* file :
+         std::initializer_list<QWidget*>{ui.writeButton, ui.readButton, ui.saveFileButton, ui.loadFileButton})
+        SetEnabled(*file, false);
+
+    actions.TakeOverDeviceAddress(uidValue);
+    ConnectDevice();
+    // The grid waits, disabled, until the device is online and its
+    // parameters are read; the read enables it and the connect button.
+    const std::shared_ptr<DeviceLinkState> state = link.linkState;
+    readAfterConnect.Start(state, [this, state] {
+        RunWhenIdle([this, state] {
+            if (link.linkRunning.load() != 1 || link.linkState != state)
+                return;
+            const ActionScope action(*this);
+            BuildParameterCatalogue();
+            ReadParametersFromDevice(1);
+        });
+    });
+}
+
+void CCPL_TK3x0Dlg::Disconnect()
+{
+    using namespace ControlUpdates;
+    DisconnectDevice();
+    ui.connectButton->SetText(Text("IDC_BUTTON_CONNECT_0"), true);
+    ui.connectButton->SetIcon(ICON_CONNECT, true);
+    SetEnabled(*ui.settingsButton, true);
+    SetEnabled(*ui.uidField, true);
+    SetEnabled(*ui.modelSelector, true);
+    SetGridEnabled(true);
+    SetEnabled(*ui.saveFileButton, true);
+    SetEnabled(*ui.loadFileButton, true);
+    // Relay buttons, command list, read and write button, state, mode,
+    // voltage and value rows.
+    ShowNotConnected();
+}
+
+void CCPL_TK3x0Dlg::OnSettings()
+{
+    const ActionScope action(*this);
+    // Before the dialog reads the settings, so that it shows this address.
+    actions.TakeOverDeviceAddress(uidValue);
+    const QString languageBefore = settings.languageFile;
+    CSettingsDialog dialog(this, settings, language, languageFolder, dialogMessages, discovery);
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    const bool restartWanted = actions.ConcludeSettingsDialog(confirmed, languageBefore);
+    // The discovery dialog may have changed the address.
+    uidValue = settings.deviceAddress;
+    WriteUidField();
+    if (restartWanted)
+        Restart();
+}
+
+void CCPL_TK3x0Dlg::Restart()
+{
+    // The new copy starts while this one closes; this one's marker is gone
+    // by then, so the new copy does not take it for a running copy.
+    if (!restart || !restart->StartNewCopy()) {
+        messages.Show(Text("MSG_CANT_RESTART"), Text("MSG_TITLE_ERROR"), UserMessages::Icon::Error);
+        return;
+    }
+    close();
+}
+
+void CCPL_TK3x0Dlg::OnRelay()
+{
+    const ActionScope action(*this);
+    if (!actions.SwitchRelay())
+        ControlUpdates::SetEnabled(*ui.relayButton, false);
+}
+
+void CCPL_TK3x0Dlg::OnPulse()
+{
+    const ActionScope action(*this);
+    if (!actions.PulseRelay())
+        ControlUpdates::SetEnabled(*ui.relayButton, false);
+}
+
+void CCPL_TK3x0Dlg::OnCommand(int index)
+{
+    if (index < 0) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const ActionScope action(*this);
+    const bool ran = actions.RunCommand(ui.commandList->itemText(index));
+    {
+        // The placeholder shows again; clearing is no choice of the user's.
+        const QSignalBlocker quiet(ui.commandList);
+        ui.commandList->setCurrentIndex(-1);
+    }
+    WriteUidField();
+    if (!ran)
+        actions.ReportFailedCommand();
+    setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<uint32_t> CCPL_TK3x0Dlg::AskCounterValue(const QString& caption, const QString& prompt, uint32_t current)
+{
+    CInputDlg dialog(caption, prompt, MainWindowActions::kCounterMin, MainWindowActions::kCounterMax, current, this,
+                     dialogMessages, language);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.value;
+}
+
+void CCPL_TK3x0Dlg::ReadParametersAgain()
+{
+    ReadParametersFromDevice(1);
+}
+
+ParameterTransferContext CCPL_TK3x0Dlg::TransferContext()
+{
+    return {ui.grid->groups, *this, link, settings, language, messages, *this};
+}
+
+void CCPL_TK3x0Dlg::ReadParametersFromDevice(int commit)
+{
+    const ParameterTransferContext context = TransferContext();
+    ParameterReader(context).ReadParametersFromDevice(commit);
+}
+
+void CCPL_TK3x0Dlg::WriteParametersToDevice()
+{
+    const ParameterTransferContext context = TransferContext();
+    ParameterWriter(context).WriteParametersToDevice();
+}
+
+void CCPL_TK3x0Dlg::LoadSettingsFromFile()
+{
+    model->LoadSettingsFromFile();
+}
+
+void CCPL_TK3x0Dlg::SaveSettingsToFile()
+{
+    model->SaveSettingsToFile();
+}
+
+void CCPL_TK3x0Dlg::SetGridEnabled(bool enabled)
+{
+    ControlUpdates::SetEnabled(*ui.grid, enabled);
+    ui.grid->update();
+}
+
+void CCPL_TK3x0Dlg::SetConnectButtonEnabled(bool enabled)
+{
+    ControlUpdates::SetEnabled(*ui.connectButton, enabled);
+}
+
+void CCPL_TK3x0Dlg::ApplyDependencyRules()
+{
+    OnParameterChanged();
 }
 
 bool CCPL_TK3x0Dlg::InsideGrid(const QPointF& globalPosition) const

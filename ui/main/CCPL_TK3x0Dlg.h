@@ -3,12 +3,17 @@
 #include "link/DeviceLink.h"
 #include "link/LinkTiming.h"
 #include "link/LiveDisplayTimer.h"
+#include "link/ReadAfterConnect.h"
 #include "model/DeviceLinkStatusOfLink.h"
 #include "model/ModelSelector.h"
+#include "model/ParameterTransferWindow.h"
 #include "ui/controls/MessageBoxes.h"
 #include "ui/controls/TemplateDialog.h"
+#include "ui/discovery/DiscoverySettings.h"
+#include "ui/main/BusyWait.h"
 #include "ui/main/FileDialogChooser.h"
 #include "ui/main/LiveValueDisplay.h"
+#include "ui/main/MainWindowActions.h"
 #include "ui/main/MessageBoxQuestion.h"
 
 #include <QBasicTimer>
@@ -16,8 +21,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class AppSettings;
 class CGroupStatic;
@@ -29,14 +37,21 @@ class CXLabel;
 class CXValue;
 class NumberField;
 class ParameterModel;
+class ProgramRestart;
 class QComboBox;
+struct ParameterTransferContext;
 struct TickDisplay;
 
 // The program's main window: the connected device's live values and status
 // on the left, the parameter grid with the file and device buttons on the
 // right. It runs modally for the program's whole life. Its handlers are thin:
-// the link, the parameter model and the display logic do the work.
-class CCPL_TK3x0Dlg : public TemplateDialog, public LiveDisplayTimer, public ModelSelector
+// the link, the parameter model, the actions and the display logic do the
+// work. While it talks to the device it takes no input but keeps painting.
+class CCPL_TK3x0Dlg : public TemplateDialog,
+                      public LiveDisplayTimer,
+                      public ModelSelector,
+                      public ParameterTransferWindow,
+                      private MainWindowActions::Window
 {
     Q_OBJECT
 
@@ -51,9 +66,21 @@ public:
     {
         AppSettings& settings;
         const CLanguage& language;
-        // Null: message boxes owned by the window.
+        // Null: message boxes owned by the window (and by its dialogs).
         UserMessages* messages = nullptr;
         LinkTiming timing = {};
+        // Where the settings dialog lists the language files; empty: where
+        // the program finds them.
+        QString languageFolder = {};
+        // Where the discovery dialog's scans look.
+        DiscoverySettings discovery = {};
+        // Null: the window's own file dialogs and Yes/No box for
+        // device-settings files.
+        SettingsFileChooser* fileChooser = nullptr;
+        YesNoQuestion* question = nullptr;
+        // Starts the program anew after a change of language; null: the
+        // window cannot.
+        ProgramRestart* restart = nullptr;
     };
 
     // The controls, by their role.
@@ -93,12 +120,23 @@ public:
     // The device link, started with the settings as they are and this
     // window's live display.
     int ConnectDevice() { return link.ConnectDevice(); }
-    int DisconnectDevice() { return link.DisconnectDevice(); }
+    int DisconnectDevice();
     const DeviceLink& Link() const { return link; }
 
     void BuildParameterCatalogue();
     void FreeRegisterDescriptors();
     int OnParameterChanged();
+    void ReadParametersFromDevice(int commit);
+    void WriteParametersToDevice();
+    void LoadSettingsFromFile();
+    void SaveSettingsToFile();
+
+    // The handlers of the buttons and the command list.
+    void OnConnect();
+    void OnSettings();
+    void OnRelay();
+    void OnPulse();
+    void OnCommand(int index);
 
     // One tick of the live display: shows a copy of the running link's
     // state. Does nothing while no link runs.
@@ -119,6 +157,11 @@ public:
     int SelectedEntry() const override;
     void SelectEntry(int entry) override;
 
+    // ParameterTransferWindow
+    void SetGridEnabled(bool enabled) override;
+    void SetConnectButtonEnabled(bool enabled) override;
+    void ApplyDependencyRules() override;
+
     // The UID field's last valid number.
     uint32_t uidValue = kMinUid;
 
@@ -132,6 +175,31 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Marks a handler as running: work that arrives from the background
+    // meanwhile (the read after a connect) waits until the last one ends.
+    class ActionScope
+    {
+    public:
+        explicit ActionScope(CCPL_TK3x0Dlg& window);
+        ~ActionScope();
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+    private:
+        CCPL_TK3x0Dlg& window;
+    };
+
+    // MainWindowActions::Window
+    std::optional<uint32_t> AskCounterValue(const QString& caption, const QString& prompt, uint32_t current) override;
+    void ReadParametersAgain() override;
+
+    void Connect();
+    void Disconnect();
+    void Restart();
+    void RunWhenIdle(std::function<void()> work);
+    void RunDeferred();
+    ParameterTransferContext TransferContext();
+    QString Text(const char* key) const;
     void CreateControls();
     void InitDialog();
     void LoadIcons();
@@ -148,13 +216,24 @@ private:
     const CLanguage& language;
     MessageBoxes ownMessages{this};
     UserMessages& messages;
-    FileDialogChooser fileChooser{this};
-    MessageBoxQuestion question{this};
+    // What the dialogs this window opens are given: null, they show their own.
+    UserMessages* const dialogMessages;
+    const QString languageFolder;
+    const DiscoverySettings discovery;
+    ProgramRestart* const restart;
+    FileDialogChooser ownFileChooser{this};
+    MessageBoxQuestion ownQuestion{this};
     Controls ui;
     // Loaded once; a row showing the same icon again keeps it without a repaint.
     std::map<int, QIcon> icons;
     QBasicTimer liveTimer;
+    // Before the link: it waits through this until the link is gone.
+    BusyWait busyWait;
     DeviceLink link;
     DeviceLinkStatusOfLink linkStatus{link};
     std::unique_ptr<ParameterModel> model;
+    MainWindowActions actions;
+    ReadAfterConnect readAfterConnect;
+    int runningActions = 0;
+    std::vector<std::function<void()>> deferred;
 };

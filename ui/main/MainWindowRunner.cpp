@@ -1,8 +1,10 @@
 #include "ui/main/MainWindowRunner.h"
 
-void MainWindowRunner::RunModal()
+void MainWindowRunner::RunModal(ProgramRestart& restart)
 {
-    CCPL_TK3x0Dlg dialog(services);
+    CCPL_TK3x0Dlg::Services withRestart = services;
+    withRestart.restart = &restart;
+    CCPL_TK3x0Dlg dialog(withRestart);
     window = &dialog;
     dialog.exec();
     window = nullptr;

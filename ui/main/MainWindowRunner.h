@@ -10,7 +10,7 @@ class MainWindowRunner : public MainWindowHost
 public:
     explicit MainWindowRunner(const CCPL_TK3x0Dlg::Services& services) : services(services) {}
 
-    void RunModal() override;
+    void RunModal(ProgramRestart& restart) override;
     bool BringForwardIfTitled(const QString& title) override;
 
     // The window while it runs, otherwise null.

@@ -34,6 +34,7 @@ int ProgramMain(int argc, char** argv)
     ConsoleEchoMessages startUpMessages(boxes, stderr);
     MainWindowRunner mainWindow({Settings(), Language()});
     CCPL_TK3x0App startUp({LanguageFolder(QCoreApplication::applicationDirPath()), SingleInstanceMarker::DefaultName(),
-                           startUpMessages, ProcessExit::System(), mainWindow});
+                           startUpMessages, ProcessExit::System(), mainWindow,
+                           QCoreApplication::applicationFilePath()});
     return startUp.Run();
 }
