@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
 
     Answer Show(const QString& text, const QString& caption, Icon icon) override
     {
+        // Outside the lock: the hook may do what the user does meanwhile.
+        if (onShow_)
+            onShow_(text);
         std::lock_guard lock(mutex_);
         entries_.push_back({text, caption, icon});
         if (!IsQuestion(icon))
@@ -32,6 +36,10 @@ public:
         answers_.pop_front();
         return answer;
     }
+
+    // Runs before every box is recorded, on the showing thread, as if the
+    // world changed while the box waited for the user. Set it before use.
+    void OnShow(std::function<void(const QString& text)> hook) { onShow_ = std::move(hook); }
 
     void QueueAnswer(Answer answer)
     {
@@ -65,4 +73,5 @@ private:
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;
     std::deque<Answer> answers_;
+    std::function<void(const QString&)> onShow_;
 };

@@ -212,13 +212,15 @@ TEST(DevicePassword, ARefusingDeviceTurnsAWrongEntryAwayAtItsLastRegister)
         EXPECT_EQ(h.Write(58, 0), c.lastWrite);
         EXPECT_EQ(h.device->Locked(), c.locked);
     }
-    // A refused entry is cleared, so it also ends an earlier unlock.
+    // A wrong entry after the right one locks the device again, and a second
+    // try of the refused write is refused as well.
     DeviceHarness h;
     ASSERT_EQ(h.Write(116, 1), 0);
     h.device->SetRefuseWrongPassword(true);
     h.WriteText(51, "zetra");
     h.WriteText(51, "zetrb");
     EXPECT_TRUE(h.device->Locked());
+    EXPECT_EQ(h.Write(58, 0), 3);
 }
 
 TEST(DevicePassword, ChangingThePasswordCharacterByCharacterKeepsTheDeviceOpen)

@@ -419,10 +419,9 @@ uint8_t Device::Write(uint16_t address, uint16_t value, Ms now, bool& drop)
         entry_[address - kEntryFirst] = value;
         const bool completes = address == kEntryFirst + kEntryCount - 1;
         const bool cleared = std::all_of(entry_.begin(), entry_.end(), [](uint16_t c) { return c == 0; });
-        if (refuseWrongPassword_ && completes && !cleared && LockedNow()) {
-            entry_ = {};
+        // The entry stays as written, so a repeated write is refused too.
+        if (refuseWrongPassword_ && completes && !cleared && LockedNow())
             return 3;
-        }
         return 0;
     }
     const ConfigRegister* reg = table_.Find(address);

@@ -91,9 +91,9 @@ public:
 
     // A device that turns a wrong password away: on a protected device the
     // write that completes the entry (its last register) fails with
-    // exception 3 and clears the entry, unless the entry spells the password
-    // or is all zeros. Off at first: any entry is taken, and a wrong one
-    // leaves the device locked.
+    // exception 3 unless the entry spells the password or is all zeros. Off
+    // at first: any entry is taken. A wrong entry leaves the device locked
+    // either way.
     void SetRefuseWrongPassword(bool refuse);
 
     RequestLog& Requests() { return log_; }

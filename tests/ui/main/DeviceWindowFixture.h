@@ -8,8 +8,8 @@
 
 #include <functional>
 
-// The main window with a simulated device on loopback TCP that it connects
-// to through its own link.
+// The main window with a simulated device on loopback TCP (or a
+// pseudo-terminal) that it connects to through its own link.
 class DeviceWindowFixture : public MainWindowFixture
 {
 public:
@@ -17,9 +17,9 @@ public:
 
     // Starts the device, sets it up and opens the window pointed at it.
     bool Start(uint16_t model, uint16_t version = 20, const Setup& setup = {},
-               const std::string& languageName = "english")
+               const std::string& languageName = "english", linktest::Wire wire = linktest::Wire::Tcp)
     {
-        device = std::make_unique<linktest::SimulatedLink>(linktest::Wire::Tcp, model, version);
+        device = std::make_unique<linktest::SimulatedLink>(wire, model, version);
         if (!device->Started())
             return false;
         if (setup)

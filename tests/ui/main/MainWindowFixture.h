@@ -9,7 +9,9 @@
 #include "ui/main/CCPL_TK3x0Dlg.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,17 +19,30 @@
 #include <memory>
 
 // The main window in one of the shipped languages, shown, its message boxes
-// recorded.
+// (and its dialogs' ones) recorded. Settings it saves land in a folder of the
+// test.
 class MainWindowFixture
 {
 public:
+    MainWindowFixture()
+    {
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(settingsHome.filePath("machine")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.filePath("user")));
+    }
+
     // False when the language file could not be loaded.
     bool Open(const std::string& languageName = "english")
     {
         language = LoadShippedLanguage(languageName);
         if (!language)
             return false;
-        window = std::make_unique<CCPL_TK3x0Dlg>(CCPL_TK3x0Dlg::Services{settings, *language, &messages, timing});
+        CCPL_TK3x0Dlg::Services services{settings, *language, &messages, timing};
+        services.languageFolder = QStringLiteral(CPL_LANG_PROGRAM_DIR);
+        services.discovery = discovery;
+        services.fileChooser = fileChooser;
+        services.question = question;
+        services.restart = restart;
+        window = std::make_unique<CCPL_TK3x0Dlg>(services);
         window->show();
         window->activateWindow();
         return QTest::qWaitForWindowActive(window.get());
@@ -56,9 +71,15 @@ public:
         return qobject_cast<QLineEdit*>(grid->EditorWidget());
     }
 
+    QTemporaryDir settingsHome;
     AppSettings settings;
     RecordingMessages messages;
     LinkTiming timing;
+    // What the window's dialogs and file buttons are given.
+    DiscoverySettings discovery;
+    SettingsFileChooser* fileChooser = nullptr;
+    YesNoQuestion* question = nullptr;
+    ProgramRestart* restart = nullptr;
     std::unique_ptr<CLanguage> language;
     std::unique_ptr<CCPL_TK3x0Dlg> window;
 };
