@@ -4,6 +4,7 @@
 #include "DeviceWindowFixture.h"
 
 #include "Screenshots.h"
+#include "ui/controls/CXButton.h"
 #include "ui/controls/CXValue.h"
 
 #include <QDir>
@@ -82,6 +83,27 @@ TEST_P(MainWindowScreenshots, ConnectedInEveryShownMode)
         EXPECT_FALSE(path.isEmpty());
         window.reset();
     }
+}
+
+// Connected with the button, as the user does: its caption and icon change
+// and the grid holds what the read after connecting brought.
+TEST_P(MainWindowScreenshots, ConnectedWithTheButton)
+{
+    ASSERT_TRUE(Start(
+        LiveValues::kModelTk310, 20,
+        [](tk3x0sim::Device& d) {
+            d.SetRegister(100, 2);
+            d.SetRegister(130, 1);
+            d.SetMeasurement(1234);
+        },
+        GetParam()));
+    Ui().connectButton->click();
+    ASSERT_TRUE(linktest::WaitUntil(
+        [&] { return Ui().grid->isEnabled() && Ui().connectButton->isEnabled() && !Ui().valueRows[0]->isHidden(); },
+        std::chrono::seconds(5)));
+    EXPECT_FALSE(
+        SaveScreenshot(*window, QStringLiteral("main-window"), QStringLiteral("%1-connected-by-click").arg(GetParam()))
+            .isEmpty());
 }
 
 TEST_P(MainWindowScreenshots, NotConnected)
