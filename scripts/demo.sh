@@ -15,34 +15,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCPL_BUILD_TESTS=OFF
 cmake --build "$build" -j "${CPL_JOBS:-$(nproc)}" --target cpl-tk3x0 tk3x0-sim cpl-tk3x0-preset
 
 work=$(mktemp -d -t cpl-tk3x0-demo.XXXXXX)
-simulators=()
-cleanup() {
-  for pid in "${simulators[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. scripts/simulators.sh
+trap end_simulators EXIT
 trap 'exit 130' INT TERM
-
-# A simulated device of the model on a free port of 127.0.0.1.
-start_simulator() {  # model, name
-  "$build/bin/tk3x0-sim" --model "$1" --unit 1 --tcp 127.0.0.1:0 </dev/null >"$work/$2.log" 2>&1 &
-  simulators+=($!)
-}
-port_of() {  # name: the port the simulator reports
-  local port=
-  for _ in $(seq 50); do
-    port=$(sed -n 's/^Modbus TCP on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/$1.log")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "The simulated $1 did not start:" >&2; cat "$work/$1.log" >&2; return 1; }
-  echo "$port"
-}
-start_simulator 27 TK-310
-start_simulator 28 TK-320
-tk310=$(port_of TK-310)
-tk320=$(port_of TK-320)
+start_simulator "$build/bin/tk3x0-sim" TK-310 27
+start_simulator "$build/bin/tk3x0-sim" TK-320 28
+tk310=$(simulator_port TK-310)
+tk320=$(simulator_port TK-320)
 
 export XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/config-machine
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS"

@@ -27,13 +27,8 @@ done
 
 work=$(mktemp -d)
 export WORK=$work
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/scripts/simulators.sh"
+trap end_simulators EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # --- the installed tree -----------------------------------------------------
@@ -48,12 +43,9 @@ text() { sed -n "s/^$2=//p" "$prefix/share/cpl-tk3x0/$1"; }
 
 # --- the simulator ----------------------------------------------------------
 mkfifo "$work/sim-in"
-"$prefix/bin/tk3x0-sim" --model 27 --unit 1 --tcp 127.0.0.1:0 <"$work/sim-in" >"$work/sim-out" 2>&1 &
-pids+=($!)
+start_simulator "$prefix/bin/tk3x0-sim" TK-310 27 "$work/sim-in"
 exec 3>"$work/sim-in"
-for _ in $(seq 100); do grep -q '^Modbus TCP on' "$work/sim-out" && break; sleep 0.1; done
-port=$(sed -n 's/^Modbus TCP on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/sim-out")
-[ -n "$port" ] || fail "the simulator did not start: $(cat "$work/sim-out")"
+port=$(simulator_port TK-310) || fail "the simulator did not start"
 # Measuring a voltage, with its conversion on: the picture shows more rows.
 echo "set 100 2" >&3
 echo "set 130 1" >&3
@@ -87,10 +79,10 @@ shot() { import -window "$1" "$SHOTS/$2.png"; }
 saw() {  # pattern, seconds
   local end=$((SECONDS + $2))
   while [ $SECONDS -lt $end ]; do
-    : >"$WORK/sim-out"
+    : >"$WORK/TK-310.log"
     echo requests >&3
     sleep 0.3
-    grep -q "$1" "$WORK/sim-out" && return 0
+    grep -q "$1" "$WORK/TK-310.log" && return 0
   done
   return 1
 }

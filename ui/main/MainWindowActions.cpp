@@ -133,31 +133,38 @@ void MainWindowActions::ReportFailedCommand()
     Warn("MSG_CANT_CMD");
 }
 
+bool MainWindowActions::ConfirmAndRun(const char* question, const std::function<int()>& command, const char* success,
+                                      const std::function<void()>& afterSuccess)
+{
+    if (!Ask(question))
+        return true;
+    if (command() != 1)
+        return false;
+    if (afterSuccess)
+        afterSuccess();
+    Inform(success);
+    return true;
+}
+
 bool MainWindowActions::RunUnlocked(Command command, DeviceCommands& commands)
 {
     switch (command) {
     case Command::Reboot:
-        if (Ask("MSG_CONFIRM_REBOOT")) {
-            // A rebooting device may not answer; the request went out.
-            commands.RebootDevice();
-            Inform("MSG_REBOOT_SUCCESS");
-        }
-        return true;
+        return ConfirmAndRun(
+            "MSG_CONFIRM_REBOOT",
+            [&] {
+                // A rebooting device may not answer; the request went out.
+                commands.RebootDevice();
+                return 1;
+            },
+            "MSG_REBOOT_SUCCESS");
     case Command::ResetSettings:
-        if (!Ask("MSG_CONFIRM_RST_SETT"))
-            return true;
-        if (commands.ResetDeviceSettings() != 1)
-            return false;
-        window.ReadParametersAgain();
-        Inform("MSG_RST_SETT_SUCCESS");
-        return true;
+        return ConfirmAndRun(
+            "MSG_CONFIRM_RST_SETT", [&] { return commands.ResetDeviceSettings(); }, "MSG_RST_SETT_SUCCESS",
+            [this] { window.ReadParametersAgain(); });
     case Command::ResetCounter:
-        if (!Ask("MSG_CONFIRM_COUNTER_RST"))
-            return true;
-        if (commands.ResetCounter() != 1)
-            return false;
-        Inform("MSG_COUNTER_RST_SUCCESS");
-        return true;
+        return ConfirmAndRun(
+            "MSG_CONFIRM_COUNTER_RST", [&] { return commands.ResetCounter(); }, "MSG_COUNTER_RST_SUCCESS");
     case Command::PresetCounter: {
         const std::shared_ptr<DeviceLinkState> state = link.linkState;
         const uint32_t current = state ? state->Snapshot().counter : 0;

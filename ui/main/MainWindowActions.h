@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class AppSettings;
@@ -74,6 +75,10 @@ private:
     bool RelayCommand(RelayAction action);
     // True unless the command failed (declining is no failure).
     bool RunUnlocked(Command command, DeviceCommands& commands);
+    // Asks question; on Yes runs command, and when it gives 1 afterSuccess
+    // and the success message. False only when the command failed.
+    bool ConfirmAndRun(const char* question, const std::function<int()>& command, const char* success,
+                       const std::function<void()>& afterSuccess = {});
     bool Ask(const char* key);
     void Inform(const char* key);
     void Warn(const char* key);

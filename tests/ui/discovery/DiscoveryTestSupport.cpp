@@ -85,4 +85,18 @@ ProbeTiming QuickTiming(uint32_t probeTimeout)
     return timing;
 }
 
+DiscoverySettings LocalNetworkScan(uint32_t address, uint32_t probeTimeout)
+{
+    DiscoverySettings discovery;
+    discovery.addressSource = [address](uint32_t* list, uint32_t size) {
+        if (size == 0)
+            return 0;
+        list[0] = address;
+        return 1;
+    };
+    discovery.portSource = [](uint8_t*, uint32_t) { return 0; };
+    discovery.timing = QuickTiming(probeTimeout);
+    return discovery;
+}
+
 }  // namespace discovery_test

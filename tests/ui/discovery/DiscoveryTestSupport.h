@@ -83,6 +83,10 @@ bool InPrivateNetworkNamespace();
 // Short probe time-outs for walks that are not about the defaults.
 ProbeTiming QuickTiming(uint32_t probeTimeout);
 
+// A scan of the /24 network of one local address (first octet in the most
+// significant byte) and of no serial port, with quick probes.
+DiscoverySettings LocalNetworkScan(uint32_t address, uint32_t probeTimeout);
+
 }  // namespace discovery_test
 
 inline bool operator==(const DiscoveryRow& a, const DiscoveryRow& b)

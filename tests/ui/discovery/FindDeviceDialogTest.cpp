@@ -395,16 +395,7 @@ TEST_F(FindDeviceDialogTest, LiveScanListsSimulatedDevicesAndCompletes)
         ASSERT_TRUE(server->Start(d.host, d.port, &error)) << error;
         servers.push_back(std::move(server));
     }
-    DiscoverySettings discovery;
-    discovery.addressSource = [](uint32_t* list, uint32_t size) {
-        if (size == 0)
-            return 0;
-        list[0] = (127u << 24) | (87u << 16) | (60u << 8) | 1u;
-        return 1;
-    };
-    discovery.portSource = [](uint8_t*, uint32_t) { return 0; };
-    discovery.timing = discovery_test::QuickTiming(9);
-    const auto dialog = Open(std::move(discovery));
+    const auto dialog = Open(discovery_test::LocalNetworkScan((127u << 24) | (87u << 16) | (60u << 8) | 1u, 9));
 
     StartScan(*dialog);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Scanning(); }, 60000));

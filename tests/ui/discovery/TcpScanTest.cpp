@@ -96,18 +96,9 @@ protected:
 
     DiscoverySettings Settings(uint8_t network, uint32_t probeTimeout)
     {
-        DiscoverySettings settings;
         // One local address, in the loopback network of the case; never the machine's own.
-        const uint32_t local = (127u << 24) | (87u << 16) | (uint32_t{network} << 8) | 1u;
-        settings.addressSource = [local](uint32_t* list, uint32_t size) {
-            if (size == 0)
-                return 0;
-            list[0] = local;
-            return 1;
-        };
-        settings.portSource = [](uint8_t*, uint32_t) { return 0; };
-        settings.timing = discovery_test::QuickTiming(probeTimeout);
-        return settings;
+        return discovery_test::LocalNetworkScan((127u << 24) | (87u << 16) | (uint32_t{network} << 8) | 1u,
+                                                probeTimeout);
     }
 
     discovery_test::TestLanguage language;

@@ -4,6 +4,7 @@
 // told.
 
 #include "DeviceWindowFixture.h"
+#include "ModalDialogs.h"
 #include "tests/params/QtPrinters.h"
 
 #include "link/DeviceCommands.h"
@@ -38,24 +39,6 @@ constexpr uint16_t kCommandRegister = DeviceCommands::kCommandRegister;
 constexpr uint16_t kBounceRegister = 107;  // the first number row a fresh TK-310 grid lets the user edit
 
 enum CommandEntry { kReboot, kResetSettings, kResetCounter, kPresetCounter };
-
-// Acts on the dialog of type Dialog as soon as it is the open modal window;
-// the window opens it from inside a handler, so the test cannot wait for it.
-// The watch ends with owner when no such dialog opens.
-template <typename Dialog>
-void WhenOpen(QObject& owner, std::function<void(Dialog&)> act)
-{
-    auto* poll = new QTimer(&owner);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start();
-}
 
 class WindowActions : public ::testing::Test, public DeviceWindowFixture
 {

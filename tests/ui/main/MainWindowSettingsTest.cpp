@@ -4,6 +4,8 @@
 // ends.
 
 #include "MainWindowFixture.h"
+#include "MarkerProbe.h"
+#include "ModalDialogs.h"
 
 #include "DiscoveryTestSupport.h"
 #include "app/CCPL_TK3x0App.h"
@@ -23,31 +25,12 @@
 #include <QTimer>
 
 #include <csignal>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
 using Answer = UserMessages::Answer;
 
 namespace {
-
-// Acts on the dialog of type Dialog as soon as it is the open modal window.
-// The watch ends with owner when no such dialog opens.
-template <typename Dialog>
-void WhenOpen(QObject& owner, std::function<void(Dialog&)> act)
-{
-    auto* poll = new QTimer(&owner);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start();
-}
 
 void ChooseLanguage(CSettingsDialog& dialog, const QString& file)
 {
@@ -79,14 +62,7 @@ TEST_F(SettingsThroughTheWindow, CancelAfterTheDiscoveryTookADeviceOverBringsThe
     ASSERT_TRUE(server.AddDevice(std::make_shared<tk3x0sim::Device>(options)));
     std::string error;
     ASSERT_TRUE(server.Start("127.87.61.10", 502, &error)) << error;
-    discovery.addressSource = [](uint32_t* list, uint32_t size) {
-        if (size == 0)
-            return 0;
-        list[0] = (127u << 24) | (87u << 16) | (61u << 8) | 1u;
-        return 1;
-    };
-    discovery.portSource = [](uint8_t*, uint32_t) { return 0; };
-    discovery.timing = discovery_test::QuickTiming(9);
+    discovery = discovery_test::LocalNetworkScan((127u << 24) | (87u << 16) | (61u << 8) | 1u, 9);
     settings.portName = QStringLiteral("COM5");
     settings.deviceAddress = 9;
     ASSERT_TRUE(settings.Save());
@@ -176,28 +152,6 @@ TEST_F(SettingsThroughTheWindow, ANewLanguageWithTheRestartRefusedWaitsForTheNex
                            nextStart});
     EXPECT_EQ(startUp.Run(), 0);
     EXPECT_EQ(nextStart.title, ShippedTitle("russian"));
-}
-
-// Whether a copy holds the program's single-instance marker, and its
-// process id (0 when none does), asked without claiming the marker.
-pid_t MarkerHolder()
-{
-    const QByteArray name = SingleInstanceMarker::DefaultName().toUtf8();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    pid_t holder = 0;
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address),
-                             socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0) {
-        ucred peer{};
-        socklen_t size = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0)
-            holder = peer.pid;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return holder;
 }
 
 // The main window run by start-up, as in the program, with the language

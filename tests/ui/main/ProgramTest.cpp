@@ -1,6 +1,7 @@
 // The real cpl-tk3x0 program, started as a user starts it: offscreen, with
 // settings folders of its own so that the user's settings are never touched.
 
+#include "MarkerProbe.h"
 #include "app/CLanguage.h"
 #include "app/SingleInstanceMarker.h"
 #include "app/VersionText.h"
@@ -14,28 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kWaitMs = 30000;
 
-// Whether a running copy holds the single-instance marker, asked without
-// claiming it (the probe must not make the program think another copy runs).
+// Whether a running copy holds the single-instance marker.
 bool MarkerHeld()
 {
-    const QByteArray name = SingleInstanceMarker::DefaultName().toUtf8();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool held = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address),
-                                           socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return held;
+    return MarkerHolder() != 0;
 }
 
 bool WaitFor(const std::function<bool()>& done)
