@@ -5,10 +5,10 @@
 //    screen (the first display tick after the device is online: the tick
 //    comes every 250 ms), and to the filled grid (the read after connecting,
 //    which looks for the device every 50 ms, then one read per row);
-//  - how long a parameter write of every row the window writes blocks the
-//    window, beside the wire time of as many transactions on a connection of
-//    this program's own (the unlock's read, one write per row, the save
-//    command and the relock's read).
+//  - how long a parameter write of every row of the grid blocks the window,
+//    beside the wire time of as many transactions on a connection of this
+//    program's own (the unlock's read, the rows' writes, the save command
+//    and the relock's read).
 // Medians of CPL_BENCH_ACTION_RUNS runs (default 15). Goal: the wire time
 // plus the pauses named above, nothing more.
 
@@ -16,7 +16,9 @@
 
 #include "RecordingMessages.h"
 #include "app/CLanguage.h"
+#include "link/DeviceCommands.h"
 #include "modbus/mbus.h"
+#include "model/RegisterDescriptor.h"
 #include "params/ParameterCtrl.h"
 #include "params/ParameterItem.h"
 #include "ui/controls/CXButton.h"
@@ -60,21 +62,32 @@ double WhenDone(const QElapsedTimer& clock, const std::function<bool()>& done)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// Marks every row the write would send as changed, its value kept, so that
-// the write sends every one of them unchanged. The count of rows.
-int MarkEnabledRowsChanged(CParameterCtrl& grid)
+// Marks every register row of the grid as changed and enabled, its value
+// kept (the device's own, from the read after connecting), so that the write
+// sends every one of them and the device takes them all. The count of rows
+// and of the transactions they take (the password row writes each character
+// twice, to its register and to the password entry).
+struct WriteLoad
 {
     int rows = 0;
+    int transactions = 0;
+};
+
+WriteLoad MarkEveryRowChanged(CParameterCtrl& grid)
+{
+    WriteLoad load;
     for (const auto& group : grid.groups) {
         for (const auto& row : group->children) {
-            if (!row->descriptor || (row->flags & CParameterItem::ROW_DISABLED))
+            if (!row->descriptor)
                 continue;
+            row->flags &= ~CParameterItem::ROW_DISABLED;
             row->storedValue = row->value.IsInt() ? CParameterValue::FromInt(row->value.ToInt() + 1)
                                                   : CParameterValue::FromText(row->value.ToText() + u'x');
-            ++rows;
+            ++load.rows;
+            load.transactions += row->descriptor->kind == REG_TEXT8 ? 2 * DeviceCommands::kPasswordLength : 1;
         }
     }
-    return rows;
+    return load;
 }
 
 // The median wire time of one write on a connection of this program's own,
@@ -124,7 +137,7 @@ void Measure(linktest::Wire wire, const CLanguage& language, int runs)
     const CCPL_TK3x0Dlg::Controls& ui = window.Ui();
 
     std::vector<double> firstValues, filledGrid, writeBlocked;
-    int rows = 0;
+    WriteLoad load;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
@@ -139,7 +152,7 @@ void Measure(linktest::Wire wire, const CLanguage& language, int runs)
         firstValues.push_back(values);
         filledGrid.push_back(grid);
 
-        rows = MarkEnabledRowsChanged(*ui.grid);
+        load = MarkEveryRowChanged(*ui.grid);
         clock.start();
         window.WriteParametersToDevice();
         writeBlocked.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -148,14 +161,15 @@ void Measure(linktest::Wire wire, const CLanguage& language, int runs)
     if (!messages.Entries().empty())
         std::printf("%s: the window said: %s\n", name, messages.Texts().front().toUtf8().constData());
 
-    const int transactions = rows + 3;
+    // Besides the rows: the unlock's read, the save command, the relock's read.
+    const int transactions = load.transactions + 3;
     const double raw = RawWriteMs(settings, wire == linktest::Wire::Tcp, 200);
     std::printf("%-4s click -> first live values  median %7.1f ms  (first tick at 250 ms)\n", name,
                 Median(firstValues));
     std::printf("%-4s click -> filled grid        median %7.1f ms\n", name, Median(filledGrid));
     std::printf("%-4s write of %d rows blocks      median %7.2f ms  (%d transactions; wire %.3f ms each = %.2f ms; "
                 "ratio %.2f)\n",
-                name, rows, Median(writeBlocked), transactions, raw, raw * transactions,
+                name, load.rows, Median(writeBlocked), transactions, raw, raw * transactions,
                 Median(writeBlocked) / (raw * transactions));
 }
 
