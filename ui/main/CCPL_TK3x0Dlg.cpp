@@ -323,8 +323,8 @@ void CCPL_TK3x0Dlg::ShowLiveValues(const LiveValues& live)
 {
     const TickDisplay display = DecideTickDisplay(live, language);
     if (display.unknownModel) {
-        DisconnectDevice();
-        ShowNotConnected();
+        // As the button does, so that the window offers to connect again.
+        Disconnect();
         return;
     }
     ShowTick(display);
@@ -439,9 +439,9 @@ void CCPL_TK3x0Dlg::Connect()
     SetEnabled(*ui.modelSelector, false);
     SetEnabled(*ui.commandList, true);
     SetGridEnabled(false);
-    for (QWidget* file :
+    for (QWidget* button :
          std::initializer_list<QWidget*>{ui.writeButton, ui.readButton, ui.saveFileButton, ui.loadFileButton})
-        SetEnabled(*file, false);
+        SetEnabled(*button, false);
 
     actions.TakeOverDeviceAddress(uidValue);
     ConnectDevice();

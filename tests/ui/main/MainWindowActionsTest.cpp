@@ -170,6 +170,18 @@ TEST_F(WindowActions, DisconnectingRestoresTheControlsOfTheUnconnectedWindow)
     EXPECT_EQ(Ui().stateLabel->value, Text("MAIN_STATUS_DISABLED"));
 }
 
+TEST_F(WindowActions, AnUnknownModelOnlineDisconnectsLikeTheButton)
+{
+    ASSERT_TRUE(Start(LiveValues::kModelTk310));
+    ASSERT_TRUE(ConnectByClick());
+    window->ShowLiveValues(LiveValues{.online = 1, .modelId = 30, .version = 20});
+    EXPECT_EQ(window->Link().linkRunning.load(), 0);
+    EXPECT_EQ(Ui().connectButton->text, Text("IDC_BUTTON_CONNECT_0"));
+    EXPECT_TRUE(Ui().settingsButton->isEnabled());
+    EXPECT_TRUE(Ui().uidField->isEnabled());
+    EXPECT_EQ(Ui().stateLabel->value, Text("MAIN_STATUS_DISABLED"));
+}
+
 TEST_F(WindowActions, RelaySwitchAndPulseReachTheDeviceAndTheCaptionFollows)
 {
     ASSERT_TRUE(Start(LiveValues::kModelTk310, 20));
