@@ -1,6 +1,8 @@
 #include "ui/traffic/TrafficTexts.h"
 
 #include "app/CLanguage.h"
+#include "app/CsvField.h"
+#include "app/IsoTime.h"
 #include "app/TextFormat.h"
 #include "ui/traffic/ModbusWire.h"
 
@@ -47,15 +49,6 @@ QString Hex(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
-QString CsvField(const QString& field)
-{
-    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
-        return field;
-    QString quoted = field;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 }  // namespace
 
 TraceClock TraceClock::Now()
@@ -69,17 +62,6 @@ QDateTime TraceClock::At(uint64_t timeUs) const
 {
     const int64_t sinceUs = static_cast<int64_t>(timeUs - monotonicUs);
     return QDateTime::fromMSecsSinceEpoch(wallMs + sinceUs / 1000);
-}
-
-QString IsoTime(const QDateTime& time)
-{
-    const int offset = time.offsetFromUtc() / 60;
-    const QChar sign = offset < 0 ? u'-' : u'+';
-    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-           QStringLiteral("%1%2:%3")
-               .arg(sign)
-               .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
-               .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
 }
 
 TrafficTexts::TrafficTexts(const CLanguage& language, TraceClock clock) : language_(language), clock_(clock) {}

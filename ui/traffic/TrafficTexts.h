@@ -36,9 +36,6 @@ enum TrafficColumn {
     kTrafficColumns
 };
 
-// Local time as ISO 8601 with milliseconds and the offset from UTC.
-QString IsoTime(const QDateTime& time);
-
 // The texts of the monitor's table and of its copies and files, in the
 // user's language. Time is shown to the millisecond in the table and as ISO
 // 8601 in files.
