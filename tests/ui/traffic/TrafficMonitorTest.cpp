@@ -8,6 +8,7 @@
 #include "RecordingMessages.h"
 #include "Screenshots.h"
 #include "app/CLanguage.h"
+#include "app/WindowPlaces.h"
 #include "link/TraceSink.h"
 #include "ui/traffic/TrafficMonitor.h"
 
@@ -147,6 +148,25 @@ TEST_F(TrafficWindow, FilterCopyAndSaveWorkOnTheShownRows)
     EXPECT_FALSE(monitor->SaveTo(dir.filePath(QStringLiteral("missing/folder.txt")), false));
     ASSERT_EQ(messages.Entries().size(), 1u);
     EXPECT_TRUE(messages.Entries()[0].text.contains(QStringLiteral("missing/folder.txt")));
+}
+
+TEST_F(TrafficWindow, ComesBackWhereItWasClosed)
+{
+    LoadLanguage(language, "english.lng");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QRect place(40, 30, 1000, 420);
+    {
+        WindowPlaces places(QString(), folder.path());
+        TrafficMonitor first(online.link.Trace(), language, messages, &places);
+        first.show();
+        first.setGeometry(place);
+        first.close();
+    }
+    WindowPlaces places(QString(), folder.path());
+    places.Load();
+    TrafficMonitor second(online.link.Trace(), language, messages, &places);
+    EXPECT_EQ(second.geometry(), place);
 }
 
 class TrafficScreenshots : public TrafficWindow, public testing::WithParamInterface<const char*>

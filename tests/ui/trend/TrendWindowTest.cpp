@@ -7,6 +7,7 @@
 #include "RecordingMessages.h"
 #include "Screenshots.h"
 #include "app/CLanguage.h"
+#include "app/WindowPlaces.h"
 #include "ui/trend/TrendChartView.h"
 #include "ui/trend/TrendRecorder.h"
 #include "ui/trend/TrendWindow.h"
@@ -166,6 +167,25 @@ TEST_F(TrendWindowTest, EmptyRecorderShowsThatNothingIsThereYet)
     empty.SetSpanMinutes(0);
     EXPECT_EQ(empty.ToMs(), kStart);
     EXPECT_EQ(empty.ToMs() - empty.FromMs(), 60 * 1000);
+}
+
+TEST_F(TrendWindowTest, ComesBackWhereItWasClosed)
+{
+    ASSERT_TRUE(language.Load(QStringLiteral(CPL_LANG_SOURCE_DIR) + QStringLiteral("/english.lng")));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QRect place(60, 20, 1000, 560);
+    {
+        WindowPlaces places(QString(), folder.path());
+        TrendWindow first(recorder, language, messages, &places);
+        first.show();
+        first.setGeometry(place);
+        first.close();
+    }
+    WindowPlaces places(QString(), folder.path());
+    places.Load();
+    TrendWindow second(recorder, language, messages, &places);
+    EXPECT_EQ(second.geometry(), place);
 }
 
 class TrendScreenshots : public TrendWindowTest, public testing::WithParamInterface<const char*>
