@@ -12,14 +12,21 @@ bash scripts/install-deps.sh
 with_discovery=1
 [ "${1:-}" = "--no-discovery" ] && with_discovery=0
 
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCPL_BUILD_BENCH=ON -DCPL_BUILD_TESTS=OFF
-cmake --build build-bench -j "$(nproc)" --target modbus_bench tk3x0_sim_tcp_bench cpl_link_poll_bench cpl_discovery_bench
+# GCC 12 at -O3 warns of out-of-bounds and overlapping copies inside the
+# standard library that cannot happen; they stay warnings here.
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCPL_BUILD_BENCH=ON -DCPL_BUILD_TESTS=OFF \
+  "-DCMAKE_CXX_FLAGS=-Wno-error=array-bounds -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=stringop-overread"
+cmake --build build-bench -j "$(nproc)" --target modbus_bench tk3x0_sim_tcp_bench cpl_link_poll_bench cpl_discovery_bench \
+  cpl_traffic_bench cpl_trend_bench
 
 run() { echo; echo "== $*"; bash scripts/in-private-netns.sh "$@"; }
 run build-bench/bench/modbus/modbus_bench --benchmark_repetitions=20 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 run build-bench/bench/tools/tk3x0_sim_tcp_bench --benchmark_report_aggregates_only=true
 run build-bench/bench/link/cpl_link_poll_bench
+# The diagnostics windows draw off screen.
+QT_QPA_PLATFORM=offscreen run build-bench/bench/ui/traffic/cpl_traffic_bench
+QT_QPA_PLATFORM=offscreen run build-bench/bench/ui/trend/cpl_trend_bench
 if [ "$with_discovery" = 1 ]; then
   run build-bench/bench/ui/discovery/cpl_discovery_bench
 fi

@@ -58,17 +58,39 @@ TraceClock TraceClock::Now()
     return {QDateTime::currentMSecsSinceEpoch(), uint64_t(now.tv_sec) * 1000000u + uint64_t(now.tv_nsec) / 1000u};
 }
 
+qint64 TraceClock::MsAt(uint64_t timeUs) const
+{
+    return wallMs + static_cast<int64_t>(timeUs - monotonicUs) / 1000;
+}
+
 QDateTime TraceClock::At(uint64_t timeUs) const
 {
-    const int64_t sinceUs = static_cast<int64_t>(timeUs - monotonicUs);
-    return QDateTime::fromMSecsSinceEpoch(wallMs + sinceUs / 1000);
+    return QDateTime::fromMSecsSinceEpoch(MsAt(timeUs));
 }
 
 TrafficTexts::TrafficTexts(const CLanguage& language, TraceClock clock) : language_(language), clock_(clock) {}
 
 QString TrafficTexts::Text(const char* key) const
 {
-    return language_.GetText(QString::fromLatin1(key));
+    // The table asks for the same few texts for every cell it paints; the
+    // language's lookup goes through all its keys each time.
+    auto found = texts_.constFind(key);
+    if (found == texts_.constEnd())
+        found = texts_.insert(key, language_.GetText(QString::fromLatin1(key)));
+    return *found;
+}
+
+QString TrafficTexts::TimeOfDay(uint64_t timeUs) const
+{
+    const qint64 ms = clock_.MsAt(timeUs);
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    // Rows on screen mostly share their second; the local time of one is
+    // what costs.
+    if (second != cachedSecond_) {
+        cachedSecond_ = second;
+        cachedSecondText_ = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss."));
+    }
+    return cachedSecondText_ + QStringLiteral("%1").arg(ms - second * 1000, 3, 10, QLatin1Char('0'));
 }
 
 QString TrafficTexts::Header(int column) const
@@ -133,7 +155,7 @@ QString TrafficTexts::Cell(const TrafficRow& row, int column) const
     const DecodedFrame& f = row.frame;
     switch (column) {
     case kTimeColumn:
-        return clock_.At(row.timeUs).toString(QStringLiteral("HH:mm:ss.zzz"));
+        return TimeOfDay(row.timeUs);
     case kDirectionColumn:
         if (row.Direction() == FrameDirection::Sent)
             return Text("TRAFFIC_SENT");

@@ -3,6 +3,7 @@
 #include "ui/traffic/TrafficLog.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ struct TraceClock
     uint64_t monotonicUs = 0;
 
     static TraceClock Now();
+    // Milliseconds since the epoch.
+    qint64 MsAt(uint64_t timeUs) const;
     QDateTime At(uint64_t timeUs) const;
 };
 
@@ -59,6 +62,7 @@ public:
 
 private:
     QString Text(const char* key) const;
+    QString TimeOfDay(uint64_t timeUs) const;
     QString ValuesText(const TrafficRow& row) const;
     QString FrameSummary(const DecodedFrame& frame) const;
     QString ErrorText(int32_t result) const;
@@ -67,4 +71,7 @@ private:
 
     const CLanguage& language_;
     TraceClock clock_;
+    mutable QHash<const char*, QString> texts_;
+    mutable qint64 cachedSecond_ = -1;
+    mutable QString cachedSecondText_;
 };

@@ -7,7 +7,7 @@
 TrendChartView::TrendChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent)
 {
     setMouseTracking(true);
-    setRenderHint(QPainter::Antialiasing);
+    setRenderHint(QPainter::Antialiasing, false);
     marker_ = new QGraphicsLineItem(chart);
     marker_->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
     marker_->setZValue(100);

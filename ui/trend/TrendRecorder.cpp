@@ -75,55 +75,59 @@ std::vector<std::vector<QPointF>> TrendRecorder::Decimate(int series, qint64 fro
     if (columns <= 0 || toMs <= fromMs || series < 0 || series >= kTrendSeriesCount)
         return pieces;
     const std::vector<double>& values = values_[series];
-    const double span = double(toMs - fromMs);
+    const double columnsPerMs = double(columns) / double(toMs - fromMs);
+    const size_t capacity = times_.size();
 
-    // The samples of the column being gathered: first, lowest, highest, last.
+    // The lowest and the highest sample (by slot) of the column being
+    // gathered; `lowFirst` keeps them in the order they were taken.
     struct Column
     {
         long index = -1;
-        size_t first = 0, low = 0, high = 0, last = 0;
+        size_t low = 0, high = 0;
+        bool lowFirst = true;
     } column;
     std::vector<QPointF>* piece = nullptr;
     const auto flush = [&] {
-        if (column.index < 0 || !piece)
+        if (column.index < 0)
             return;
-        size_t picked[4] = {column.first, column.low, column.high, column.last};
-        std::sort(std::begin(picked), std::end(picked));
-        for (size_t k = 0; k < 4; ++k)
-            if (k == 0 || picked[k] != picked[k - 1])
-                piece->emplace_back(double(TimeAt(picked[k])), values[Slot(picked[k])]);
+        const size_t first = column.lowFirst ? column.low : column.high;
+        const size_t second = column.lowFirst ? column.high : column.low;
+        piece->emplace_back(double(times_[first]), values[first]);
+        if (second != first)
+            piece->emplace_back(double(times_[second]), values[second]);
         column.index = -1;
     };
 
     qint64 previousTime = 0;
-    for (size_t i = LowerBound(fromMs); i < size_ && TimeAt(i) <= toMs; ++i) {
-        const double value = values[Slot(i)];
-        const qint64 time = TimeAt(i);
-        if (!HasValue(value)) {
+    size_t i = LowerBound(fromMs);
+    for (size_t slot = i < size_ ? Slot(i) : 0; i < size_; ++i, slot = slot + 1 == capacity ? 0 : slot + 1) {
+        const qint64 time = times_[slot];
+        if (time > toMs)
+            break;
+        const double value = values[slot];
+        const bool missing = !HasValue(value);
+        if (missing || (piece && time - previousTime > kGapMs)) {
             flush();
             piece = nullptr;
-            continue;
-        }
-        if (piece && time - previousTime > kGapMs) {
-            flush();
-            piece = nullptr;
+            if (missing)
+                continue;
         }
         if (!piece) {
             pieces.emplace_back();
             piece = &pieces.back();
         }
         previousTime = time;
-        const long index = std::min(long(double(time - fromMs) / span * columns), long(columns) - 1);
+        const long index = std::min(long(double(time - fromMs) * columnsPerMs), long(columns) - 1);
         if (index != column.index) {
             flush();
-            column = {index, i, i, i, i};
-            continue;
+            column = {index, slot, slot, true};
+        } else if (value < values[column.low]) {
+            column.low = slot;
+            column.lowFirst = false;
+        } else if (value > values[column.high]) {
+            column.high = slot;
+            column.lowFirst = true;
         }
-        column.last = i;
-        if (value < values[Slot(column.low)])
-            column.low = i;
-        if (value > values[Slot(column.high)])
-            column.high = i;
     }
     flush();
     return pieces;

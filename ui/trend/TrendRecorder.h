@@ -15,9 +15,9 @@ struct LiveValues;
 // second before the oldest drop. Times are milliseconds since the epoch and
 // never go back (a clock set back holds the last time).
 //
-// For drawing, Decimate keeps per pixel column the first, lowest, highest
-// and last sample, so a plot of any length costs a few points per column and
-// still shows every spike.
+// For drawing, Decimate keeps per pixel column the lowest and the highest
+// sample, so a plot of any length costs two points a column and still shows
+// every spike.
 class TrendRecorder
 {
 public:

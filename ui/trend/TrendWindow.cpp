@@ -205,6 +205,7 @@ QLineSeries* TrendWindow::PooledLine(int series, size_t index)
         auto* line = new QLineSeries(chart_);
         QPen pen(SeriesInfo(series).color);
         pen.setWidthF(1.5);
+        pen.setCosmetic(true);
         line->setPen(pen);
         chart_->addSeries(line);
         line->attachAxis(timeAxis_);

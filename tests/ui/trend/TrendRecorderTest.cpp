@@ -310,8 +310,8 @@ TEST(TrendRecording, NearestSample)
 }
 
 // Eight hours of a flat signal with one sample far above and one far below:
-// whatever the number of columns, both stay on the plot, and the plot costs a
-// few points per column however many samples there are.
+// whatever the number of columns, both stay on the plot, and the plot costs
+// two points a column however many samples there are.
 TEST(TrendDecimation, KeepsASingleSampleSpikeAndDip)
 {
     const size_t samples = 8 * 3600 * 4;
@@ -332,11 +332,12 @@ TEST(TrendDecimation, KeepsASingleSampleSpikeAndDip)
         }
         EXPECT_EQ(high, 50.0);
         EXPECT_EQ(low, -7.0);
-        EXPECT_LE(pieces[0].size(), size_t(4 * columns));
+        EXPECT_LE(pieces[0].size(), size_t(2 * columns));
         EXPECT_TRUE(std::is_sorted(pieces[0].begin(), pieces[0].end(),
                                    [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
-        EXPECT_EQ(pieces[0].front().x(), double(kStart)) << "the line starts at the first sample";
-        EXPECT_EQ(pieces[0].back().x(), double(end)) << "and ends at the last";
+        const double column = double(end - kStart) / columns;
+        EXPECT_LT(pieces[0].front().x() - double(kStart), column) << "the line starts in the first column";
+        EXPECT_LT(double(end) - pieces[0].back().x(), column) << "and ends in the last";
     }
 }
 
