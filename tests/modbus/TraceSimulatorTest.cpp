@@ -17,11 +17,9 @@
 #include "TraceRecorder.h"
 #include "modbus/mbus.h"
 #include "tools/sim/AsciiFraming.h"
-#include "tools/sim/Device.h"
 #include "tools/sim/RtuFraming.h"
-#include "tools/sim/SerialEndpoint.h"
+#include "tools/sim/Simulator.h"
 #include "tools/sim/TcpFraming.h"
-#include "tools/sim/TcpServer.h"
 
 namespace mbus_test {
 namespace {
@@ -62,42 +60,21 @@ std::string Framed(Wire wire, uint16_t transaction, const std::vector<uint8_t>& 
 class SimulatedDevice
 {
 public:
-    explicit SimulatedDevice(Wire wire) : wire_(wire)
+    explicit SimulatedDevice(Wire wire) : wire_(wire), simulator_(Options(wire))
     {
-        tk3x0sim::DeviceOptions options;
-        options.modelId = kModelId;
-        options.version = kVersion;
-        options.unit = kUnit;
-        options.clock = [] { return std::chrono::milliseconds(1000000); };
-        device_ = std::make_shared<tk3x0sim::Device>(options);
-        if (wire == Wire::Tcp) {
-            tcp_.AddDevice(device_);
-            started_ = tcp_.Start("127.0.0.1", 0, &error_);
-        } else {
-            tk3x0sim::SerialOptions serial;
-            serial.line = Line();
-            serial.framing = wire == Wire::Ascii ? tk3x0sim::Framing::Ascii : tk3x0sim::Framing::Rtu;
-            serial_.AddDevice(device_);
-            started_ = serial_.Start(serial, &error_);
-        }
-    }
-
-    ~SimulatedDevice()
-    {
-        tcp_.Stop();
-        serial_.Stop();
+        started_ = simulator_.Start(&error_);
     }
 
     bool Started() const { return started_; }
     const std::string& Error() const { return error_; }
-    tk3x0sim::Device& Device() { return *device_; }
+    tk3x0sim::Device& Device() { return *simulator_.Devices().front(); }
 
     // A handle set up the way the device listens; null on failure.
     ConnectionHandle* Open() const
     {
         if (wire_ == Wire::Tcp)
-            return Mbus_TcpOpen(L"127.0.0.1", tcp_.Port(), 1000);
-        const std::string& path = serial_.PortPath();
+            return Mbus_TcpOpen(L"127.0.0.1", simulator_.TcpPort(), 1000);
+        const std::string path = simulator_.SerialPortPath();
         ConnectionHandle* handle = Mbus_ComOpen(std::wstring(path.begin(), path.end()).c_str());
         if (!handle)
             return nullptr;
@@ -109,16 +86,25 @@ public:
     }
 
 private:
-    tk3x0sim::LineSettings Line() const
+    static tk3x0sim::SimulatorOptions Options(Wire wire)
     {
-        return wire_ == Wire::Ascii ? tk3x0sim::LineSettings{19200, 'E', 7, 1}
-                                    : tk3x0sim::LineSettings{19200, 'N', 8, 2};
+        tk3x0sim::SimulatorOptions options;
+        options.device.modelId = kModelId;
+        options.device.version = kVersion;
+        options.device.clock = [] { return std::chrono::milliseconds(1000000); };
+        options.units = {kUnit};
+        options.tcp = wire == Wire::Tcp;
+        options.tcpPort = 0;
+        options.serial = wire != Wire::Tcp;
+        const bool ascii = wire == Wire::Ascii;
+        options.serialOptions.line =
+            ascii ? tk3x0sim::LineSettings{19200, 'E', 7, 1} : tk3x0sim::LineSettings{19200, 'N', 8, 2};
+        options.serialOptions.framing = ascii ? tk3x0sim::Framing::Ascii : tk3x0sim::Framing::Rtu;
+        return options;
     }
 
     Wire wire_;
-    std::shared_ptr<tk3x0sim::Device> device_;
-    tk3x0sim::TcpServer tcp_;
-    tk3x0sim::SerialEndpoint serial_;
+    tk3x0sim::Simulator simulator_;
     bool started_ = false;
     std::string error_;
 };

@@ -1,12 +1,10 @@
 #include "ui/traffic/TrafficMonitor.h"
 
-#include "app/AppSettings.h"
 #include "app/CLanguage.h"
 #include "app/TextFormat.h"
 #include "app/UserMessages.h"
 #include "link/TraceSink.h"
-#include "ui/controls/ColorRef.h"
-#include "ui/controls/DialogUnits.h"
+#include "ui/controls/ToolWindow.h"
 #include "ui/controls/WindowPlacement.h"
 #include "ui/traffic/ModbusWire.h"
 
@@ -20,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -31,7 +28,7 @@ constexpr QSize kDefaultSize(960, 440);
 
 // Widths of the value and byte columns in characters; the others fit their
 // widest text.
-constexpr int kValuesChars = 28;
+constexpr int kValuesChars = 32;
 constexpr int kBytesChars = 40;
 
 QString DefaultSaveChooser(QWidget* parent, const QString& filter, bool& csv)
@@ -56,12 +53,7 @@ TrafficMonitor::TrafficMonitor(TraceSink& sink, const CLanguage& language, UserM
       model_(language, clock, capacity),
       chooseSave_(DefaultSaveChooser)
 {
-    setWindowTitle(Text("TRAFFIC_TITLE"));
-    setFont(DialogUnits::DialogFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColorFromColorRef(Settings().backColor));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    SetUpToolWindow(*this, Text("TRAFFIC_TITLE"));
 
     pause_ = new QPushButton(Text("TXT_PAUSE"), this);
     auto* clear = new QPushButton(Text("TRAFFIC_CLEAR"), this);
@@ -294,12 +286,7 @@ bool TrafficMonitor::SaveTo(const QString& path, bool csv)
 {
     const std::vector<const TrafficRow*> rows = model_.ShownRows();
     const QString text = csv ? model_.Texts().Csv(rows) : model_.Texts().AlignedText(rows);
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
-    if (!saved) {
-        messages_.Show(FormatText(Text("MSG_SAVE_FILE_ERR"), path), Text("MSG_TITLE_ERROR"), UserMessages::Icon::Error);
-    }
-    return saved;
+    return SaveFileOrTell(path, text.toUtf8(), messages_, language_);
 }
 
 void TrafficMonitor::Save()

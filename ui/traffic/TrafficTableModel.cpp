@@ -44,6 +44,11 @@ QVariant TrafficTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return texts_.Cell(row, index.column());
+    case Qt::ToolTipRole:
+        // The long cells are cut to the column; the whole text on request.
+        if (index.column() == kValuesColumn || index.column() == kBytesColumn)
+            return texts_.Cell(row, index.column());
+        return {};
     case Qt::BackgroundRole:
         return Background(row.Kind());
     case Qt::TextAlignmentRole:

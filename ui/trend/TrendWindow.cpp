@@ -1,11 +1,9 @@
 #include "ui/trend/TrendWindow.h"
 
-#include "app/AppSettings.h"
 #include "app/CLanguage.h"
 #include "app/TextFormat.h"
 #include "app/UserMessages.h"
-#include "ui/controls/ColorRef.h"
-#include "ui/controls/DialogUnits.h"
+#include "ui/controls/ToolWindow.h"
 #include "ui/controls/WindowPlacement.h"
 #include "ui/trend/TrendChartView.h"
 #include "ui/trend/TrendCsv.h"
@@ -24,7 +22,6 @@
 #include <QLineSeries>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -39,6 +36,7 @@ constexpr int kCheckBoxColumns = 5;
 // With nothing recorded yet, the plot shows this much time up to now.
 constexpr qint64 kEmptySpanMs = 60 * 1000;
 constexpr qint64 kMsPerMinute = 60 * 1000;
+constexpr double kLineWidth = 1.5;
 
 QString DefaultSaveChooser(QWidget* parent, const QString& filter)
 {
@@ -69,13 +67,7 @@ TrendWindow::TrendWindow(const TrendRecorder& recorder, const CLanguage& languag
       now_(now ? std::move(now) : Clock(WallClockNow)),
       chooseSave_(DefaultSaveChooser)
 {
-    setWindowTitle(Text("TREND_TITLE"));
-    setFont(DialogUnits::DialogFont());
-    QPalette palette = this->palette();
-    const QColor background = ColorFromColorRef(Settings().backColor);
-    palette.setColor(QPalette::Window, background);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    SetUpToolWindow(*this, Text("TREND_TITLE"));
 
     auto* choice = new QGridLayout;
     for (int series = 0; series < kTrendSeriesCount; ++series) {
@@ -101,7 +93,7 @@ TrendWindow::TrendWindow(const TrendRecorder& recorder, const CLanguage& languag
 
     chart_ = new QChart;
     chart_->legend()->hide();
-    chart_->setBackgroundBrush(background);
+    chart_->setBackgroundBrush(palette().color(QPalette::Window));
     chart_->setMargins(QMargins(4, 4, 4, 4));
     timeAxis_ = new QDateTimeAxis(chart_);
     timeAxis_->setTickCount(7);
@@ -204,8 +196,10 @@ QLineSeries* TrendWindow::PooledLine(int series, size_t index)
     while (pool.size() <= index) {
         auto* line = new QLineSeries(chart_);
         QPen pen(SeriesInfo(series).color);
-        pen.setWidthF(1.5);
+        // A cosmetic pen is drawn without stroking, which for hours of samples
+        // is most of the drawing time; its width is in device pixels.
         pen.setCosmetic(true);
+        pen.setWidthF(kLineWidth * devicePixelRatioF());
         line->setPen(pen);
         chart_->addSeries(line);
         line->attachAxis(timeAxis_);
@@ -306,19 +300,9 @@ void TrendWindow::ShowStatus()
                          : FormatText(Text("TREND_SAMPLES"), static_cast<unsigned long long>(recorder_.Size())));
 }
 
-bool TrendWindow::WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!saved) {
-        messages_.Show(FormatText(Text("MSG_SAVE_FILE_ERR"), path), Text("MSG_TITLE_ERROR"), UserMessages::Icon::Error);
-    }
-    return saved;
-}
-
 bool TrendWindow::SaveCsv(const QString& path)
 {
-    return WriteFile(path, TrendCsv(recorder_, language_).toUtf8());
+    return SaveFileOrTell(path, TrendCsv(recorder_, language_).toUtf8(), messages_, language_);
 }
 
 bool TrendWindow::SavePicture(const QString& path)
@@ -327,7 +311,7 @@ bool TrendWindow::SavePicture(const QString& path)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     view_->grab().save(&buffer, "PNG");
-    return WriteFile(path, png);
+    return SaveFileOrTell(path, png, messages_, language_);
 }
 
 void TrendWindow::Choose(const char* filterKey, bool (TrendWindow::*save)(const QString&))

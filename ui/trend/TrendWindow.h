@@ -77,7 +77,6 @@ private:
     QLineSeries* PooledLine(int series, size_t index);
     void ShowHover(double share);
     void ShowStatus();
-    bool WriteFile(const QString& path, const QByteArray& bytes);
     void Choose(const char* filterKey, bool (TrendWindow::*save)(const QString&));
 
     const TrendRecorder& recorder_;

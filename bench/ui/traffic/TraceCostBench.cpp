@@ -26,6 +26,8 @@
 #include "ui/trend/TrendRecorder.h"
 #include "ui/trend/TrendWindow.h"
 
+#include "bench/ui/OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -35,8 +37,6 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <cstdlib>
-
 using namespace linktest;
 
 namespace {
@@ -44,18 +44,6 @@ namespace {
 constexpr auto kPhase = std::chrono::seconds(4);
 constexpr int kRounds = 3;
 constexpr int kDisplayTickMs = 250;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "cpl_traffic_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // Runs the event loop for the phase with the display tick going; gives the
 // CPU seconds this process used meanwhile.
@@ -78,7 +66,7 @@ double Monitor(DeviceLink& link, TrendRecorder* trend)
 
 void PollCpuWithDiagnostics(benchmark::State& state, Wire wire)
 {
-    App();
+    OffscreenApplication();
     for (auto _ : state) {
         ForkedDevice device(wire, 27);
         if (!device.Ok()) {
@@ -159,7 +147,7 @@ std::deque<TraceSink::Frame> Frames(size_t count)
 
 void PaintMonitorTable(benchmark::State& state)
 {
-    App();
+    OffscreenApplication();
     TraceSink sink;
     CLanguage language;
     NoMessages messages;

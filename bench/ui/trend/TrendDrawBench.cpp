@@ -11,13 +11,14 @@
 #include "ui/trend/TrendRecorder.h"
 #include "ui/trend/TrendWindow.h"
 
+#include "bench/ui/OffscreenApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -30,18 +31,6 @@ class NoMessages : public UserMessages
 public:
     Answer Show(const QString&, const QString&, Icon) override { return Answer::Ok; }
 };
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "cpl_trend_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 const TrendRecorder& EightHours()
 {
@@ -66,7 +55,7 @@ const TrendRecorder& EightHours()
 
 void DrawTrend(benchmark::State& state)
 {
-    App();
+    OffscreenApplication();
     const TrendRecorder& recorder = EightHours();
     CLanguage language;
     NoMessages messages;
