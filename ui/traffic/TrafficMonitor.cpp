@@ -7,6 +7,7 @@
 #include "ui/controls/ToolWindow.h"
 #include "ui/controls/WindowPlacement.h"
 #include "ui/traffic/ModbusWire.h"
+#include "ui/traffic/TrafficRowDelegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,6 +75,7 @@ TrafficMonitor::TrafficMonitor(TraceSink& sink, const CLanguage& language, UserM
 
     table_ = new QTableView(this);
     table_->setModel(&model_);
+    table_->setItemDelegate(new TrafficRowDelegate(table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
