@@ -44,11 +44,11 @@ bool WriteAll(int fd, const char* data, qsizetype size)
 
 }  // namespace
 
-SettingsFile::SettingsFile(const QString& folder) : folder(folder) {}
+SettingsFile::SettingsFile(const QString& folder, const QString& fileName) : folder(folder), fileName(fileName) {}
 
 QString SettingsFile::Path() const
 {
-    return folder + QStringLiteral("/settings.bin");
+    return folder + u'/' + fileName;
 }
 
 bool SettingsFile::FolderExists() const

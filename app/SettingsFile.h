@@ -4,13 +4,14 @@
 #include <QString>
 #include <optional>
 
-// settings.bin in one candidate folder. Checks use the process's effective
-// rights, the same ones that opening and renaming will meet.
+// settings.bin (or another file of the program's own beside it) in one
+// candidate folder. Checks use the process's effective rights, the same ones
+// that opening and renaming will meet.
 class SettingsFile
 {
 public:
     // An empty folder stands for a candidate the system cannot name.
-    explicit SettingsFile(const QString& folder);
+    explicit SettingsFile(const QString& folder, const QString& fileName = QStringLiteral("settings.bin"));
 
     QString Path() const;
     bool FolderExists() const;
@@ -40,4 +41,5 @@ private:
     QString Target() const;
 
     QString folder;
+    QString fileName;
 };

@@ -25,7 +25,7 @@ int DeviceLink::ConnectDevice()
 {
     if (linkRunning.load() == 1)
         return 1;
-    auto state = std::make_shared<DeviceLinkState>(LinkProfile::FromSettings(settings_), timing_);
+    auto state = std::make_shared<DeviceLinkState>(LinkProfile::FromSettings(settings_), timing_, trace_);
     try {
         state->workerThread = std::thread([state, this] { DeviceLinkWorker(state, *this).Run(); });
     } catch (const std::system_error&) {

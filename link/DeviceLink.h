@@ -4,6 +4,7 @@
 #include "link/GuiThreadQueue.h"
 #include "link/LinkNotices.h"
 #include "link/LinkTiming.h"
+#include "link/TraceSink.h"
 
 #include <atomic>
 #include <functional>
@@ -60,6 +61,10 @@ public:
     // keep their own reference.
     std::shared_ptr<DeviceLinkState> linkState;
 
+    // The frame trace of every connection the link opens, for the traffic
+    // monitor; it outlives each run of the link.
+    TraceSink& Trace() { return *trace_; }
+
 private:
     void NotifyConnectionFailing(bool portAccessDenied) override;
     void RunWaiting(const std::function<void()>& work);
@@ -70,5 +75,6 @@ private:
     const CLanguage& language_;
     const LinkTiming timing_;
     GuiThreadQueue notices_;
+    const std::shared_ptr<TraceSink> trace_ = std::make_shared<TraceSink>();
     TransactionWait* wait_ = nullptr;
 };

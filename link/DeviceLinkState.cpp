@@ -1,6 +1,9 @@
 #include "link/DeviceLinkState.h"
 
-DeviceLinkState::DeviceLinkState(LinkProfile profile, LinkTiming timing) : profile(std::move(profile)), timing(timing)
+#include "link/TraceSink.h"
+
+DeviceLinkState::DeviceLinkState(LinkProfile profile, LinkTiming timing, std::shared_ptr<TraceSink> trace)
+    : profile(std::move(profile)), timing(timing), trace(std::move(trace))
 {}
 
 DeviceLinkState::~DeviceLinkState()
@@ -69,19 +72,28 @@ bool DeviceLinkState::HasConnection() const
 
 void DeviceLinkState::SetConnection(ConnectionHandle* handle)
 {
+    // Traced from its first transaction on; no other thread has it yet.
+    if (trace && handle)
+        trace->Attach(handle);
     std::lock_guard guard(lock);
     connection = handle;
 }
 
 ConnectionHandle* DeviceLinkState::TakeConnection()
 {
-    std::unique_lock guard(lock);
-    ConnectionHandle* handle = connection;
-    connection = nullptr;
-    live.online = 0;
-    // Other threads' transactions are bounded by their time-outs, so this
-    // wait ends.
-    connectionIdle.wait(guard, [this] { return connectionUsers == 0; });
+    ConnectionHandle* handle = nullptr;
+    {
+        std::unique_lock guard(lock);
+        handle = connection;
+        connection = nullptr;
+        live.online = 0;
+        // Other threads' transactions are bounded by their time-outs, so this
+        // wait ends.
+        connectionIdle.wait(guard, [this] { return connectionUsers == 0; });
+    }
+    // The sink must let go of the handle before the caller closes it.
+    if (trace && handle)
+        trace->Detach(handle);
     return handle;
 }
 

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+class TraceSink;
 typedef struct ConnectionHandle ConnectionHandle;
 
 // The record of one running link: its worker thread, the stop request, the
@@ -23,7 +25,8 @@ typedef struct ConnectionHandle ConnectionHandle;
 class DeviceLinkState
 {
 public:
-    DeviceLinkState(LinkProfile profile, LinkTiming timing);
+    // Every connection the link opens is handed to `trace`, when given.
+    DeviceLinkState(LinkProfile profile, LinkTiming timing, std::shared_ptr<TraceSink> trace = nullptr);
     ~DeviceLinkState();
 
     DeviceLinkState(const DeviceLinkState&) = delete;
@@ -31,6 +34,7 @@ public:
 
     const LinkProfile profile;
     const LinkTiming timing;
+    const std::shared_ptr<TraceSink> trace;
 
     std::thread workerThread;
 

@@ -1,5 +1,6 @@
 #include "link/DeviceLinkWorker.h"
 
+#include "link/DeviceFacts.h"
 #include "link/DeviceLinkState.h"
 #include "link/LinkNotices.h"
 #include "modbus/mbus.h"
@@ -175,7 +176,7 @@ DeviceLinkWorker::Identity DeviceLinkWorker::Identify(ConnectionHandle* handle)
         return Identity::Lost;
 
     failures_ = 0;
-    const bool known = registers[0] == LiveValues::kModelTk310 || registers[0] == LiveValues::kModelTk320;
+    const bool known = registers[0] == DeviceFacts::kTk310 || registers[0] == DeviceFacts::kTk320;
     state_->Update([&](LiveValues& live) {
         if (known) {
             live.modelId = registers[0];
@@ -190,8 +191,8 @@ DeviceLinkWorker::Identity DeviceLinkWorker::Identify(ConnectionHandle* handle)
 
 void DeviceLinkWorker::Poll(ConnectionHandle* handle, uint16_t modelId)
 {
-    const std::span<const Block> blocks = modelId == LiveValues::kModelTk310 ? std::span<const Block>(kTk310Blocks)
-                                                                             : std::span<const Block>(kTk320Blocks);
+    const std::span<const Block> blocks =
+        modelId == DeviceFacts::kTk310 ? std::span<const Block>(kTk310Blocks) : std::span<const Block>(kTk320Blocks);
     const LinkTiming& timing = state_->timing;
     for (const Block& block : blocks) {
         if (state_->StopRequested())

@@ -2,14 +2,12 @@
 
 #include <cstdint>
 
-// What the connection worker publishes about the device: identification and
+// What the connection worker publishes about the device (model ids, modes and
+// fault readings are named in DeviceFacts.h): identification and
 // the live registers of the model that answered. The main window copies the
 // whole record under the link's lock on every display tick.
 struct LiveValues
 {
-    // Model ids of register 0.
-    static constexpr uint16_t kModelTk310 = 27;
-    static constexpr uint16_t kModelTk320 = 28;
     // Firmware versions from this one on can pulse the relay.
     static constexpr uint16_t kFirstVersionWithRelayPulse = 19;
 
@@ -25,10 +23,6 @@ struct LiveValues
     static constexpr ThresholdBits kCurrentThreshold{0x400000, 0x800000};        // bits 22, 23
     static constexpr ThresholdBits kTemperatureThreshold{0x1000000, 0x2000000};  // bits 24, 25
     static constexpr ThresholdBits kHumidityThreshold{0x4000000, 0x8000000};     // bits 26, 27
-
-    // What a sensor input reads instead of a value.
-    static constexpr int16_t kSensorBreak = 9999;
-    static constexpr int16_t kSensorShortCircuit = -9999;
 
     int32_t online = 0;             // 1 while the device answered with a known model id
     uint16_t modelId = 0;           // register 0: 27 TK-310, 28 TK-320

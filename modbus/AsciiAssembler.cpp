@@ -13,6 +13,7 @@ std::optional<int32_t> AsciiAssembler::Feed(const uint8_t* stream, uint32_t leng
             state_ = State::InFrame;
             textStart_ = consumed_ + 1;
             textLength_ = 0;
+            framing_ = true;
         } else if (c == '\r' && state_ == State::InFrame) {
             state_ = State::CrSeen;
         } else if (c == '\n' && state_ == State::CrSeen) {
@@ -20,14 +21,25 @@ std::optional<int32_t> AsciiAssembler::Feed(const uint8_t* stream, uint32_t leng
             if (auto result = Judge(stream + textStart_, textLength_))
                 return result;
             // Too short to be a reply (noise): reception goes on with what follows.
+            framing_ = false;
         } else if (state_ == State::InFrame && c != '\r' && c != '\n') {
             ++textLength_;
         } else {
             state_ = State::Idle;
             textLength_ = 0;
+            framing_ = false;
         }
     }
     return std::nullopt;
+}
+
+ReplyAssembler::Span AsciiAssembler::Frame(uint32_t length) const
+{
+    if (!framing_)
+        return {length, length};
+    // A judged frame ends with the LF that Feed stopped at.
+    const uint32_t end = state_ == State::Complete && consumed_ < length ? consumed_ + 1 : length;
+    return {textStart_ - 1, end};
 }
 
 std::optional<int32_t> AsciiAssembler::Judge(const uint8_t* t, uint32_t length)

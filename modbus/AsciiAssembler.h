@@ -14,6 +14,7 @@ class AsciiAssembler final : public ReplyAssembler
 public:
     AsciiAssembler(const Request& request, ReplyTarget target) : request_(request), target_(target) {}
     std::optional<int32_t> Feed(const uint8_t* stream, uint32_t length) override;
+    Span Frame(uint32_t length) const override;
 
 private:
     enum class State { Idle, InFrame, CrSeen, Complete };
@@ -27,6 +28,7 @@ private:
     uint32_t consumed_ = 0;
     uint32_t textStart_ = 0;
     uint32_t textLength_ = 0;
+    bool framing_ = false;  // a ':' started the text at textStart_ and no reset has come since
 };
 
 }  // namespace mbus

@@ -7,6 +7,7 @@
 
 #include "modbus/ReceiveBuffer.h"
 #include "modbus/Request.h"
+#include "modbus/Trace.h"
 #include "modbus/Transport.h"
 #include "modbus/mbus.h"
 
@@ -23,6 +24,7 @@ struct ConnectionHandle
     uint8_t transmit[mbus::kBufferSize];
     uint32_t transmitLength = 0;
     mbus::ReceiveBuffer receive;
+    mbus::Trace trace;
     // Declared last so it is destroyed first: a TCP receive thread has ended
     // before the buffers it writes go away.
     std::unique_ptr<mbus::Transport> transport;

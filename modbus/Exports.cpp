@@ -187,6 +187,14 @@ MBUS_API int32_t Mbus_GetDeviceError(ConnectionHandle* handle, uint32_t* code)
     return 1;
 }
 
+MBUS_API int32_t Mbus_SetTrace(ConnectionHandle* handle, MBUS_TRACE_CALLBACK callback, void* context)
+{
+    if (!handle)
+        return MBUS_E_FAILED;
+    handle->trace.Set(callback, context);
+    return 1;
+}
+
 MBUS_API const wchar_t* Mbus_ProtocolToName(MBUS_PROTOCOL protocol)
 {
     static const wchar_t* const names[] = {L"RTU", L"ASCII"};

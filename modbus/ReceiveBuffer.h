@@ -14,6 +14,9 @@ struct ReceiveBuffer
 {
     uint8_t bytes[kBufferSize];
     std::atomic<uint32_t> length{0};
+    // Bytes the last attempt judged; what arrives beyond them before the next
+    // request was never looked at. Used by the transaction thread only.
+    uint32_t judged = 0;
 };
 
 }  // namespace mbus

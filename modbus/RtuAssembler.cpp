@@ -17,6 +17,7 @@ std::optional<int32_t> RtuAssembler::Feed(const uint8_t* b, uint32_t n)
     if (b[1] != request_.function && !exception)
         return MBUS_E_BAD_REPLY;
     const uint32_t expected = exception ? 5u : request_.IsRead() ? b[2] + 5u : 8u;
+    expected_ = expected;
     if (n < expected)
         return std::nullopt;
 

@@ -219,8 +219,27 @@ int32_t SerialPort::BytesWaiting(int& waiting)
     return 0;
 }
 
-int32_t SerialPort::Send(const uint8_t* request, uint32_t length)
+void SerialPort::TraceLeftovers(const TraceView& trace)
 {
+    int waiting = 0;
+    if (::ioctl(fd_, FIONREAD, &waiting) != 0)
+        return;
+    // The receive buffer is emptied for the request anyway; it holds nothing
+    // that has not been traced.
+    while (waiting > 0) {
+        const size_t chunk = waiting < static_cast<int>(kBufferSize) ? static_cast<size_t>(waiting) : kBufferSize;
+        const ssize_t got = ::read(fd_, rx_.bytes, chunk);
+        if (got <= 0)
+            return;
+        trace.Emit(MBUS_TRACE_DISCARDED, 0, rx_.bytes, static_cast<uint32_t>(got));
+        waiting -= static_cast<int>(got);
+    }
+}
+
+int32_t SerialPort::Send(const uint8_t* request, uint32_t length, const TraceView& trace)
+{
+    if (trace.On())
+        TraceLeftovers(trace);
     // Late bytes of an earlier reply, and the errors they caused, are dropped.
     ::ioctl(fd_, TCFLSH, TCIOFLUSH);
     LineErrorsSinceLastCheck();

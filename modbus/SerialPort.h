@@ -34,7 +34,7 @@ public:
     int32_t Setup(int32_t speed, int32_t bits, int32_t parity, int32_t stop);
 
     Kind GetKind() const override { return Kind::Serial; }
-    int32_t Send(const uint8_t* request, uint32_t length) override;
+    int32_t Send(const uint8_t* request, uint32_t length, const TraceView& trace) override;
     int32_t Receive(uint32_t waitMs) override;
     uint32_t PollInterval(bool) const override { return 1; }
 
@@ -45,6 +45,8 @@ private:
     bool LineErrorsSinceLastCheck();
     // The count of received bytes waiting, after the line error check.
     int32_t BytesWaiting(int& waiting);
+    // Reads what waits in the port (late replies, noise) and traces it as discarded.
+    void TraceLeftovers(const TraceView& trace);
 
     int fd_;
     ReceiveBuffer& rx_;

@@ -11,6 +11,7 @@ std::optional<int32_t> TcpAssembler::Feed(const uint8_t* stream, uint32_t length
             return std::nullopt;
         const uint8_t* f = stream + offset_;
         const uint32_t frameLength = (static_cast<uint32_t>(f[4]) << 8) | f[5];
+        frameEnd_ = offset_ + 6 + frameLength;
         const bool ours =
             f[0] == (request_.transactionId >> 8) && f[1] == (request_.transactionId & 0xFF) && f[2] == 0 && f[3] == 0;
         if (!ours) {
@@ -49,6 +50,14 @@ std::optional<int32_t> TcpAssembler::Feed(const uint8_t* stream, uint32_t length
                             f[11] == (request_.value & 0xFF);
         return echoed ? 1 : MBUS_E_ECHO;
     }
+}
+
+ReplyAssembler::Span TcpAssembler::Frame(uint32_t length) const
+{
+    // Frames of other transactions before offset_ were skipped.
+    const uint32_t begin = offset_ < length ? offset_ : length;
+    const uint32_t end = frameEnd_ > begin && frameEnd_ < length ? frameEnd_ : length;
+    return {begin, end};
 }
 
 }  // namespace mbus

@@ -125,11 +125,17 @@ void TcpConnection::ReceiveLoop()
     }
 }
 
-int32_t TcpConnection::Send(const uint8_t* request, uint32_t length)
+int32_t TcpConnection::Send(const uint8_t* request, uint32_t length, const TraceView& trace)
 {
     {
         std::lock_guard<std::mutex> guard(arrivalLock_);
+        // What came after the last judged reply (late replies of earlier
+        // requests) is dropped unseen.
+        const uint32_t held = rx_.length.load(std::memory_order_relaxed);
+        if (held > rx_.judged)
+            trace.Emit(MBUS_TRACE_DISCARDED, 0, rx_.bytes + rx_.judged, held - rx_.judged);
         rx_.length.store(0, std::memory_order_relaxed);
+        rx_.judged = 0;
         seen_ = 0;
     }
     uint32_t sent = 0;

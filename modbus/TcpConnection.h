@@ -27,7 +27,7 @@ public:
     TcpConnection& operator=(const TcpConnection&) = delete;
 
     Kind GetKind() const override { return Kind::Tcp; }
-    int32_t Send(const uint8_t* request, uint32_t length) override;
+    int32_t Send(const uint8_t* request, uint32_t length, const TraceView& trace) override;
     int32_t Receive(uint32_t waitMs) override;
     uint32_t PollInterval(bool read) const override { return read ? 10 : 20; }
 

@@ -22,6 +22,50 @@ uint32_t Doubled(uint32_t timeout)
     return timeout > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max() : timeout * 2;
 }
 
+MBUS_TRACE_FRAMING TraceFraming(Framing framing)
+{
+    switch (framing) {
+    case Framing::Ascii:
+        return MBUS_TRACE_FRAMING_ASCII;
+    case Framing::Tcp:
+        return MBUS_TRACE_FRAMING_TCP;
+    case Framing::Rtu:
+        break;
+    }
+    return MBUS_TRACE_FRAMING_RTU;
+}
+
+MBUS_TRACE_KIND TraceKind(int32_t result)
+{
+    switch (result) {
+    case MBUS_E_EXCEPTION:
+        return MBUS_TRACE_EXCEPTION;
+    case MBUS_E_TIMEOUT:
+        return MBUS_TRACE_TIMEOUT;
+    case MBUS_E_CHECKSUM:
+        return MBUS_TRACE_CHECKSUM;
+    default:
+        return result >= 0 ? MBUS_TRACE_REPLY : MBUS_TRACE_ERROR;
+    }
+}
+
+// Ends an attempt with `result` after `length` bytes of the stream were
+// judged: traces the frame and the bytes around it.
+int32_t Conclude(int32_t result, const ReplyAssembler& assembler, ReceiveBuffer& stream, uint32_t length,
+                 const TraceView& trace)
+{
+    stream.judged = length;
+    if (!trace.On())
+        return result;
+    const ReplyAssembler::Span frame = assembler.Frame(length);
+    if (frame.begin > 0)
+        trace.Emit(MBUS_TRACE_DISCARDED, 0, stream.bytes, frame.begin);
+    trace.Emit(TraceKind(result), result, stream.bytes + frame.begin, frame.end - frame.begin);
+    if (frame.end < length)
+        trace.Emit(MBUS_TRACE_DISCARDED, 0, stream.bytes + frame.end, length - frame.end);
+    return result;
+}
+
 }  // namespace
 
 template <typename Body>
@@ -103,22 +147,25 @@ int32_t Transaction::Attempt(Request& request, ReplyTarget target, uint32_t time
                                 : framing == Framing::Ascii ? static_cast<ReplyAssembler&>(ascii)
                                                             : static_cast<ReplyAssembler&>(rtu);
 
-    if (const int32_t sent = io.Send(h.transmit, h.transmitLength); sent < 0)
+    const TraceView trace{h.trace, TraceFraming(framing)};
+    const int32_t sent = io.Send(h.transmit, h.transmitLength, trace);
+    trace.Emit(MBUS_TRACE_REQUEST, sent, h.transmit, h.transmitLength);
+    if (sent < 0)
         return sent;
     const uint32_t started = TickMs();
     const uint32_t wait = io.PollInterval(request.IsRead());
     uint32_t judged = 0;
     for (;;) {
         if (const int32_t received = io.Receive(wait); received < 0)
-            return received;
+            return Conclude(received, assembler, h.receive, judged, trace);
         const uint32_t length = h.receive.length.load(std::memory_order_acquire);
         if (length != judged) {
             judged = length;
             if (auto result = assembler.Feed(h.receive.bytes, length))
-                return *result;
+                return Conclude(*result, assembler, h.receive, length, trace);
         }
         if (TickMs() - started > timeout)
-            return MBUS_E_TIMEOUT;
+            return Conclude(MBUS_E_TIMEOUT, assembler, h.receive, judged, trace);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "modbus/Trace.h"
+
 namespace mbus {
 
 // The byte pipe under the transactions: a serial port or a TCP connection.
@@ -14,9 +16,10 @@ public:
     virtual ~Transport() = default;
     virtual Kind GetKind() const = 0;
 
-    // Drops whatever is left of earlier replies, empties the receive buffer and
-    // sends the whole request: 0, or a negative result code.
-    virtual int32_t Send(const uint8_t* request, uint32_t length) = 0;
+    // Drops whatever is left of earlier replies (traced as discarded bytes
+    // while tracing is on), empties the receive buffer and sends the whole
+    // request: 0, or a negative result code.
+    virtual int32_t Send(const uint8_t* request, uint32_t length, const TraceView& trace) = 0;
 
     // Waits at most about waitMs for more bytes and appends what has come to
     // the receive buffer: 0, or a negative result code that ends the attempt.

@@ -122,6 +122,58 @@ MBUS_API int32_t Mbus_MultiWrite06(ConnectionHandle* handle, uint32_t unit, uint
 // The exception code of the most recent exception reply on the handle.
 MBUS_API int32_t Mbus_GetDeviceError(ConnectionHandle* handle, uint32_t* code);
 
+// Frame trace. The callback sees every frame of the handle's transactions,
+// on the thread doing the I/O and while that thread holds the handle's
+// transaction lock:
+//   MBUS_TRACE_REQUEST    the request of one attempt; result 0 when it went
+//                         out, else the send failure that ended the attempt
+//   MBUS_TRACE_REPLY      a reply that passed every check; result is the
+//                         attempt's (register count of a read, 1 of a write)
+//   MBUS_TRACE_EXCEPTION  an exception reply; result MBUS_E_EXCEPTION
+//   MBUS_TRACE_TIMEOUT    no complete reply in time; bytes: what did arrive
+//   MBUS_TRACE_CHECKSUM   a reply with a wrong CRC or LRC
+//   MBUS_TRACE_ERROR      any other failed attempt (other unit, function or
+//                         length, no echo, capacity, overflow, line error);
+//                         result says which
+//   MBUS_TRACE_DISCARDED  bytes that belong to no reply: late ones dropped
+//                         before a request, noise around the judged frame,
+//                         TCP frames of other transactions
+// Each attempt gives its request, then at most one of the kinds REPLY to
+// ERROR, with DISCARDED events where such bytes were seen. timeUs is
+// CLOCK_MONOTONIC in microseconds; bytes are valid during the call only.
+MBUS_ENUM(MBUS_TRACE_KIND){
+    MBUS_TRACE_REQUEST = 0,  MBUS_TRACE_REPLY = 1, MBUS_TRACE_EXCEPTION = 2, MBUS_TRACE_TIMEOUT = 3,
+    MBUS_TRACE_CHECKSUM = 4, MBUS_TRACE_ERROR = 5, MBUS_TRACE_DISCARDED = 6,
+};
+typedef enum MBUS_TRACE_KIND MBUS_TRACE_KIND;
+
+MBUS_ENUM(MBUS_TRACE_FRAMING){
+    MBUS_TRACE_FRAMING_RTU = 0,
+    MBUS_TRACE_FRAMING_ASCII = 1,
+    MBUS_TRACE_FRAMING_TCP = 2,
+};
+typedef enum MBUS_TRACE_FRAMING MBUS_TRACE_FRAMING;
+
+typedef struct MBUS_TRACE_EVENT
+{
+    MBUS_TRACE_KIND kind;
+    MBUS_TRACE_FRAMING framing;
+    int32_t result;
+    uint32_t length;
+    const uint8_t* bytes;
+    uint64_t timeUs;
+} MBUS_TRACE_EVENT;
+
+typedef void (*MBUS_TRACE_CALLBACK)(void* context, const MBUS_TRACE_EVENT* event);
+
+// Sets the handle's trace callback, or clears it with a null callback: 1, or
+// MBUS_E_FAILED without a handle. Safe while another thread transacts on the
+// handle; once it returns the previous callback is not running and is never
+// called again. The callback must be short, must not start a transaction on
+// the same handle and must not wait for a thread that may be calling
+// Mbus_SetTrace. Without a callback an event costs one flag check.
+MBUS_API int32_t Mbus_SetTrace(ConnectionHandle* handle, MBUS_TRACE_CALLBACK callback, void* context);
+
 // Display names, owned by the library; "Unknown" for values out of range.
 MBUS_API const wchar_t* Mbus_ProtocolToName(MBUS_PROTOCOL protocol);
 MBUS_API const wchar_t* Mbus_SpeedToName(MBUS_COM_SPEED speed);

@@ -1,5 +1,6 @@
 #include "model/ParameterTransfer.h"
 
+#include "link/DeviceFacts.h"
 #include "link/DeviceLink.h"
 #include "model/ModelSelector.h"
 #include "model/ParameterTransferWindow.h"
@@ -28,8 +29,8 @@ std::shared_ptr<DeviceLinkState> ParameterTransfer::OnlineDevice()
     }
     const LiveValues live = state->Snapshot();
     const int entry = context_.selector.SelectedEntry();
-    const bool agree = (entry == 0 && live.modelId == LiveValues::kModelTk310) ||
-                       (entry == 1 && live.modelId == LiveValues::kModelTk320);
+    const bool agree =
+        (entry == 0 && live.modelId == DeviceFacts::kTk310) || (entry == 1 && live.modelId == DeviceFacts::kTk320);
     if (live.online != 1 || !agree) {
         Inform("MSG_DEV_OFFLINE");
         return nullptr;

@@ -10,7 +10,7 @@
 // time of every thread of this process per minute of monitoring) and
 // core_percent.
 
-#include "bench/link/ForkedDevice.h"
+#include "MonitoringBench.h"
 
 #include "app/CLanguage.h"
 #include "app/UserMessages.h"
@@ -36,27 +36,6 @@ std::chrono::seconds MonitoringTime()
     const int chosen = seconds ? std::atoi(seconds) : 0;
     return std::chrono::seconds(chosen > 0 ? chosen : 30);
 }
-
-// Every thread of this process, to the nanosecond of the scheduler's account.
-double CpuSeconds()
-{
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
-}
-
-class NoMessages : public UserMessages
-{
-public:
-    Answer Show(const QString&, const QString&, Icon) override { return Answer::Ok; }
-};
-
-class DiscardingTimer : public LiveDisplayTimer
-{
-public:
-    void StartLiveDisplay(int) override {}
-    void StopLiveDisplay() override {}
-};
 
 struct Phase
 {

@@ -36,35 +36,6 @@ LinkTiming FastTiming(uint32_t identifyTimeout)
     return timing;
 }
 
-// What the live record should hold for the device's registers, field by
-// field, as the device's register map gives them.
-LiveValues Expected(tk3x0sim::Device& d)
-{
-    auto reg = [&](uint16_t a) { return d.ReadRegister(a); };
-    LiveValues v;
-    v.online = 1;
-    v.modelId = reg(0);
-    v.version = reg(1);
-    v.statusBits = uint32_t(reg(2)) << 16 | reg(3);
-    v.counter = uint32_t(reg(4)) << 16 | reg(5);
-    v.inputValue = int16_t(reg(6));
-    v.sensorTemperature = int16_t(reg(11));
-    v.sensorHumidity = int16_t(reg(12));
-    v.convertedValue = int16_t(reg(16));
-    v.mode = int16_t(reg(100));
-    v.digitalSensor = int16_t(reg(101));
-    v.conversionEnabled = int16_t(reg(130));
-    if (d.ModelId() == ConfigTable::kTk310) {
-        v.deviceVoltage = reg(7);
-        v.relayControl = int16_t(reg(103));
-    } else {
-        v.outputValue = int16_t(reg(17));
-        v.digitalParameter = int16_t(reg(103));
-        v.outputMode = int16_t(reg(150));
-    }
-    return v;
-}
-
 class LinkFixture
 {
 public:
@@ -124,7 +95,7 @@ TEST_P(LinkOverWire, ComesOnlinePublishesTheLiveRegistersAndPollsTheModelsBlocks
     ASSERT_TRUE(WaitUntil([&] { return f.Online(); }, 1s)) << "not online within a second";
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
 
-    const LiveValues expected = Expected(device.Device());
+    const LiveValues expected = LiveValuesOf(device.Device());
     EXPECT_EQ(expected.modelId, GetParam().model);
     EXPECT_EQ(expected.version, 23);
     EXPECT_TRUE(WaitUntil([&] { return f.link.linkState->Snapshot() == expected; }, 2s));

@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "link/LiveDisplayTimer.h"
+#include "link/LiveValues.h"
 #include "tools/sim/Device.h"
 #include "tools/sim/SerialEndpoint.h"
 #include "tools/sim/TcpServer.h"
@@ -52,6 +53,35 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// What the live record should hold for the device's registers, field by
+// field, as the device's register map gives them.
+inline LiveValues LiveValuesOf(const tk3x0sim::Device& d)
+{
+    auto reg = [&](uint16_t a) { return d.ReadRegister(a); };
+    LiveValues v;
+    v.online = 1;
+    v.modelId = reg(0);
+    v.version = reg(1);
+    v.statusBits = uint32_t(reg(2)) << 16 | reg(3);
+    v.counter = uint32_t(reg(4)) << 16 | reg(5);
+    v.inputValue = int16_t(reg(6));
+    v.sensorTemperature = int16_t(reg(11));
+    v.sensorHumidity = int16_t(reg(12));
+    v.convertedValue = int16_t(reg(16));
+    v.mode = int16_t(reg(100));
+    v.digitalSensor = int16_t(reg(101));
+    v.conversionEnabled = int16_t(reg(130));
+    if (d.ModelId() == tk3x0sim::ConfigTable::kTk310) {
+        v.deviceVoltage = reg(7);
+        v.relayControl = int16_t(reg(103));
+    } else {
+        v.outputValue = int16_t(reg(17));
+        v.digitalParameter = int16_t(reg(103));
+        v.outputMode = int16_t(reg(150));
+    }
+    return v;
 }
 
 class RecordingTimer : public LiveDisplayTimer

@@ -15,6 +15,7 @@
 
 #include "ComDir.h"
 #include "PtyResponder.h"
+#include "TraceRecorder.h"
 #include "TripledRegisters.h"
 #include "modbus/mbus.h"
 
@@ -243,8 +244,28 @@ TEST_F(SerialTransactions, LineNoiseThatNeverEndsOverflowsTheBuffer)
 {
     responder_.SetScript([](const SeenRequest&) { return std::vector<ScriptedReply>{{std::string(1500, 'x')}}; });
     Mbus_SetProtocol(handle_, MBUS_PROTOCOL_ASCII);
+    TraceRecorder trace;
+    trace.Attach(handle_);
     uint16_t values[64] = {};
     EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 1000, 1), MBUS_E_OVERFLOW);
+    EXPECT_EQ(Mbus_Read03(handle_, 1, 0, 2, values, 64, 1000, 1), MBUS_E_OVERFLOW);
+
+    // The noise is traced as bytes of no frame: what the first attempt read
+    // at its end, the rest when the second request drops it.
+    const auto events = trace.Events();
+    size_t noise = 0, requests = 0, overflows = 0;
+    for (const TracedEvent& event : events) {
+        if (event.kind == MBUS_TRACE_REQUEST && ++requests == 2)
+            break;
+        if (event.kind == MBUS_TRACE_DISCARDED) {
+            EXPECT_EQ(event.bytes.find_first_not_of('x'), std::string::npos);
+            noise += event.bytes.size();
+        }
+        overflows += event == TracedEvent{MBUS_TRACE_ERROR, MBUS_E_OVERFLOW, ""};
+    }
+    EXPECT_EQ(requests, 2u);
+    EXPECT_EQ(overflows, 1u);
+    EXPECT_EQ(noise, 1500u);
 }
 
 struct LineErrorCase
@@ -267,11 +288,17 @@ protected:
 TEST_P(SerialLineErrors, FailTheAttemptExceptParity)
 {
     const LineErrorCase& c = GetParam();
+    TraceRecorder trace;
+    trace.Attach(handle_);
     g_counterQueries = 0;
     g_growingError = c.error;
     uint16_t values[64] = {};
     EXPECT_EQ(Mbus_Read03(handle_, 1, 10, 2, values, 64, 1000, 1), c.result);
     g_growingError = LineError::None;
+    const auto events = trace.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, c.result == MBUS_E_FAILED ? MBUS_TRACE_ERROR : MBUS_TRACE_REPLY);
+    EXPECT_EQ(events.back().result, c.result);
     if (c.result == 2) {
         EXPECT_EQ(values[1], 33);
     }

@@ -1,7 +1,8 @@
 // Feeds arbitrary byte streams, in arbitrary chunks, to the three reply
 // assemblers. Every call sees a heap copy of exactly the bytes received so
 // far and a register array of exactly the caller's capacity, so any read past
-// the stream or write past the array is caught by AddressSanitizer.
+// the stream or write past the array is caught by AddressSanitizer. The frame
+// bounds the trace uses must lie within the stream.
 
 #include <atomic>
 #include <cstdint>
@@ -63,7 +64,12 @@ void Run(mbus::Framing framing, const mbus::Request& request, uint32_t capacity,
         received = received + step < limit ? received + step : limit;
         std::unique_ptr<uint8_t[]> copy(new uint8_t[received]);
         std::memcpy(copy.get(), stream, received);
-        if (const std::optional<int32_t> result = assembler->Feed(copy.get(), static_cast<uint32_t>(received))) {
+        const std::optional<int32_t> result = assembler->Feed(copy.get(), static_cast<uint32_t>(received));
+        // The trace cuts the stream at the frame's bounds.
+        const mbus::ReplyAssembler::Span frame = assembler->Frame(static_cast<uint32_t>(received));
+        if (frame.begin > frame.end || frame.end > received)
+            std::abort();
+        if (result) {
             if (!Plausible(*result, request, capacity))
                 std::abort();
             return;

@@ -66,4 +66,14 @@ std::vector<std::string> Simulator::Endpoints() const
     return lines;
 }
 
+uint16_t Simulator::TcpPort() const
+{
+    return tcp_ && tcp_->Running() ? tcp_->Port() : 0;
+}
+
+std::string Simulator::SerialPortPath() const
+{
+    return serial_ ? serial_->PortPath() : std::string();
+}
+
 }  // namespace tk3x0sim

@@ -37,6 +37,10 @@ public:
     const std::vector<std::shared_ptr<Device>>& Devices() const { return devices_; }
     // Where clients reach the simulator, one line each.
     std::vector<std::string> Endpoints() const;
+    // The TCP port served (0 when none), and the path of the serial port
+    // clients open (empty when none).
+    uint16_t TcpPort() const;
+    std::string SerialPortPath() const;
 
 private:
     SimulatorOptions options_;

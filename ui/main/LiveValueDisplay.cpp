@@ -1,45 +1,15 @@
 #include "ui/main/LiveValueDisplay.h"
 
 #include "app/CLanguage.h"
+#include "link/DeviceFacts.h"
 #include "resources/icons/ProgramIcons.h"
 #include "ui/main/DisplayColours.h"
 
 namespace {
 
-// Operating modes (register 100). The TK-310 knows 0 to 8, the TK-320 0 to
-// 6, 8, 11 and 12.
-enum Mode : int16_t {
-    kCounter = 0,
-    kLogic = 1,
-    kVoltage = 2,
-    kCurrent = 3,
-    kNtc = 4,
-    kPtc = 5,
-    kPt = 6,
-    kTtl = 7,
-    kDigital = 8,
-    kVoltagePulses = 11,
-    kCurrentPulses = 12,
-};
-
-// The TK-320's analogue output (register 150): off, automatic voltage and
-// current, manual voltage and current.
-enum OutputMode : int16_t {
-    kOutputOff = 0,
-    kAutoVoltage = 1,
-    kAutoCurrent = 2,
-    kManualVoltage = 3,
-    kManualCurrent = 4
-};
-
-// Digital sensors (register 101): 0 temperature only, 1 to 3 temperature
-// and humidity, 4 pressure.
-constexpr int16_t kLastHumiditySensor = 3;
-constexpr int16_t kPressureSensor = 4;
-
 bool MeasuresHumidity(int16_t sensor)
 {
-    return sensor >= 1 && sensor <= kLastHumiditySensor;
+    return sensor >= 1 && sensor <= DeviceFacts::kLastTemperatureSensor;
 }
 
 QString Hundredths(uint16_t value)
@@ -84,23 +54,23 @@ public:
     }
     LiveRowContent AnalogueTemperature() const
     {
-        if (live.inputValue == LiveValues::kSensorShortCircuit)
+        if (live.inputValue == DeviceFacts::kSensorShort)
             return Fault("MAIN_TITLE_TEMP", "TXT_SHORTCUT", Celsius());
-        if (live.inputValue == LiveValues::kSensorBreak)
+        if (live.inputValue == DeviceFacts::kSensorBreak)
             return Fault("MAIN_TITLE_TEMP", "TXT_BREAK", Celsius());
         return Value("MAIN_TITLE_TEMP", Tenths(live.inputValue), Celsius());
     }
     LiveRowContent DigitalTemperature() const
     {
-        if (live.sensorTemperature == LiveValues::kSensorBreak)
+        if (live.sensorTemperature == DeviceFacts::kSensorBreak)
             return Fault("MAIN_TITLE_TEMP", "TXT_BREAK", Celsius());
         return Value("MAIN_TITLE_TEMP", Tenths(live.sensorTemperature), Celsius());
     }
     LiveRowContent Humidity() const
     {
         // The TK-310 marks a broken sensor in its temperature only.
-        const int16_t marker = live.modelId == LiveValues::kModelTk310 ? live.sensorTemperature : live.sensorHumidity;
-        if (marker == LiveValues::kSensorBreak)
+        const int16_t marker = live.modelId == DeviceFacts::kTk310 ? live.sensorTemperature : live.sensorHumidity;
+        if (marker == DeviceFacts::kSensorBreak)
             return Fault("MAIN_TITLE_HUMI", "TXT_BREAK", QStringLiteral(" %"));
         return Value("MAIN_TITLE_HUMI", QString::number(live.sensorHumidity), QStringLiteral(" %"));
     }
@@ -142,7 +112,7 @@ public:
     // Voltage or current: the mode, the measured value and its threshold.
     void Analogue()
     {
-        const bool voltage = live.mode == kVoltage;
+        const bool voltage = live.mode == DeviceFacts::kModeVoltage;
         SetMode(voltage ? "MAIN_DEV_MODE_VOLT" : "MAIN_DEV_MODE_CUR");
         Fill(LiveRow::Input1, voltage ? Voltage() : Current());
         Fill(LiveRow::Threshold, Threshold(voltage ? LiveValues::kVoltageThreshold : LiveValues::kCurrentThreshold));
@@ -152,7 +122,9 @@ public:
     // threshold.
     void Thermometer()
     {
-        SetMode(live.mode == kNtc ? "MAIN_DEV_MODE_NTC" : live.mode == kPtc ? "MAIN_DEV_MODE_PTC" : "MAIN_DEV_MODE_PT");
+        SetMode(live.mode == DeviceFacts::kModeNtc   ? "MAIN_DEV_MODE_NTC"
+                : live.mode == DeviceFacts::kModePtc ? "MAIN_DEV_MODE_PTC"
+                                                     : "MAIN_DEV_MODE_PT");
         Fill(LiveRow::Input1, AnalogueTemperature());
         Fill(LiveRow::Threshold, Threshold(LiveValues::kTemperatureThreshold));
     }
@@ -161,20 +133,23 @@ public:
     // and the control in output row 3.
     void OutputA(LiveRow valueRow)
     {
-        if (live.outputMode != kManualVoltage && live.outputMode != kManualCurrent)
+        if (live.outputMode != DeviceFacts::kOutputVoltageManual &&
+            live.outputMode != DeviceFacts::kOutputCurrentManual)
             return;
-        Fill(valueRow, OutputValue(live.outputMode == kManualVoltage));
+        Fill(valueRow, OutputValue(live.outputMode == DeviceFacts::kOutputVoltageManual));
         Fill(LiveRow::Output3, OutputControl(true));
     }
 
     // The output of the measuring modes.
     void OutputB()
     {
-        if (live.outputMode == kOutputOff)
+        if (live.outputMode == DeviceFacts::kOutputOff)
             return;
-        if (live.outputMode >= kAutoVoltage && live.outputMode <= kManualCurrent)
-            Fill(LiveRow::Output1, OutputValue(live.outputMode == kAutoVoltage || live.outputMode == kManualVoltage));
-        Fill(LiveRow::Output3, OutputControl(live.outputMode == kManualVoltage || live.outputMode == kManualCurrent));
+        if (live.outputMode >= DeviceFacts::kOutputVoltageAuto && live.outputMode <= DeviceFacts::kOutputCurrentManual)
+            Fill(LiveRow::Output1, OutputValue(live.outputMode == DeviceFacts::kOutputVoltageAuto ||
+                                               live.outputMode == DeviceFacts::kOutputVoltageManual));
+        Fill(LiveRow::Output3, OutputControl(live.outputMode == DeviceFacts::kOutputVoltageManual ||
+                                             live.outputMode == DeviceFacts::kOutputCurrentManual));
     }
 
     LiveRows rows;
@@ -204,34 +179,34 @@ void FillTk310(RowFiller& f, const LiveValues& live)
 {
     using enum LiveRow;
     switch (live.mode) {
-    case kCounter:
+    case DeviceFacts::kModeCounter:
         f.Counting();
         break;
-    case kLogic:
+    case DeviceFacts::kModeLogic:
         f.SetMode("MAIN_DEV_MODE_LOG_IMP");
         f.Fill(Input1, f.Io2State());
         break;
-    case kVoltage:
-    case kCurrent:
+    case DeviceFacts::kModeVoltage:
+    case DeviceFacts::kModeCurrent:
         f.Analogue();
         if (live.conversionEnabled == 1)
             f.Fill(Output1, f.Converted());
         break;
-    case kNtc:
-    case kPtc:
-    case kPt:
+    case DeviceFacts::kModeNtc:
+    case DeviceFacts::kModePtc:
+    case DeviceFacts::kModePt:
         f.Thermometer();
         break;
-    case kTtl:
+    case DeviceFacts::kModeTtl:
         f.SetMode("MAIN_DEV_MODE_TTL");
         f.Fill(Input1, RowFiller::Plain(QStringLiteral("RS-485:"), QStringLiteral("A+, B-")));
         f.Fill(Output1, RowFiller::Plain(QStringLiteral("UART TTL:"), QStringLiteral("IO1, IO2")));
         break;
-    case kDigital:
+    case DeviceFacts::kModeDigital:
         f.SetMode("MAIN_DEV_MODE_DIG");
-        if (live.digitalSensor >= 0 && live.digitalSensor <= kLastHumiditySensor)
+        if (live.digitalSensor >= 0 && live.digitalSensor <= DeviceFacts::kLastTemperatureSensor)
             f.Fill(Input1, f.DigitalTemperature());
-        else if (live.digitalSensor == kPressureSensor)
+        else if (live.digitalSensor == DeviceFacts::kPressureSensor)
             f.Fill(Input1, f.Pressure());
         if (MeasuresHumidity(live.digitalSensor))
             f.Fill(Input2, f.Humidity());
@@ -247,29 +222,29 @@ void FillTk320(RowFiller& f, const LiveValues& live)
 {
     using enum LiveRow;
     switch (live.mode) {
-    case kCounter:
+    case DeviceFacts::kModeCounter:
         f.Counting();
         f.OutputA(Output2);
         break;
-    case kLogic:
+    case DeviceFacts::kModeLogic:
         f.SetMode("MAIN_DEV_MODE_LOG");
         f.Fill(Input1, f.Io2State());
         f.OutputA(Output1);
         break;
-    case kVoltage:
-    case kCurrent:
+    case DeviceFacts::kModeVoltage:
+    case DeviceFacts::kModeCurrent:
         f.Analogue();
         if (live.conversionEnabled != 0)
             f.Fill(Input2, f.Converted());
         f.OutputB();
         break;
-    case kNtc:
-    case kPtc:
-    case kPt:
+    case DeviceFacts::kModeNtc:
+    case DeviceFacts::kModePtc:
+    case DeviceFacts::kModePt:
         f.Thermometer();
         f.OutputB();
         break;
-    case kDigital: {
+    case DeviceFacts::kModeDigital: {
         f.SetMode("MAIN_DEV_MODE_DIG");
         const bool humidityFirst = live.digitalParameter != 0;
         if (live.digitalSensor == 0) {
@@ -283,10 +258,10 @@ void FillTk320(RowFiller& f, const LiveValues& live)
         f.OutputB();
         break;
     }
-    case kVoltagePulses:
-    case kCurrentPulses:
-        f.SetMode(live.mode == kVoltagePulses ? "MAIN_DEV_MODE_IMP_VOLT" : "MAIN_DEV_MODE_IMP_CUR");
-        f.Fill(Input1, live.mode == kVoltagePulses ? f.Voltage() : f.Current());
+    case DeviceFacts::kModePulseVoltage:
+    case DeviceFacts::kModePulseCurrent:
+        f.SetMode(live.mode == DeviceFacts::kModePulseVoltage ? "MAIN_DEV_MODE_IMP_VOLT" : "MAIN_DEV_MODE_IMP_CUR");
+        f.Fill(Input1, live.mode == DeviceFacts::kModePulseVoltage ? f.Voltage() : f.Current());
         f.Fill(Output1, f.Counter());
         f.OutputA(Output2);
         break;
@@ -300,9 +275,9 @@ void FillTk320(RowFiller& f, const LiveValues& live)
 LiveRows FillLiveRows(const LiveValues& live, const CLanguage& language)
 {
     RowFiller filler(live, language);
-    if (live.modelId == LiveValues::kModelTk310)
+    if (live.modelId == DeviceFacts::kTk310)
         FillTk310(filler, live);
-    else if (live.modelId == LiveValues::kModelTk320)
+    else if (live.modelId == DeviceFacts::kTk320)
         FillTk320(filler, live);
     return filler.rows;
 }

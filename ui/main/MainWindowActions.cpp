@@ -4,6 +4,7 @@
 #include "app/CLanguage.h"
 #include "app/UserMessages.h"
 #include "link/DeviceCommands.h"
+#include "link/DeviceFacts.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceLinkState.h"
 
@@ -83,7 +84,7 @@ bool MainWindowActions::RelayCommand(RelayAction action)
     if (!state)
         return false;
     const LiveValues live = state->Snapshot();
-    if (live.modelId != LiveValues::kModelTk310)
+    if (live.modelId != DeviceFacts::kTk310)
         return true;  // the TK-320 has no relay
 
     DeviceCommands commands(link, settings);

@@ -2,6 +2,7 @@
 
 #include "app/CLanguage.h"
 #include "app/TextFormat.h"
+#include "link/DeviceFacts.h"
 #include "ui/main/DisplayColours.h"
 
 namespace {
@@ -34,7 +35,7 @@ TickDisplay DecideTickDisplay(const LiveValues& live, const CLanguage& language)
     display.voltage = kNoValue;
 
     switch (live.modelId) {
-    case LiveValues::kModelTk310:
+    case DeviceFacts::kTk310:
         display.voltage = QString::asprintf("%.1f V", double(float(live.deviceVoltage) / 100.0f));
         if (live.relayControl != 0) {
             // The device drives the relay by itself.
@@ -46,7 +47,7 @@ TickDisplay DecideTickDisplay(const LiveValues& live, const CLanguage& language)
                 Text(language, (live.statusBits & LiveValues::kRelayOn) ? "IDC_BUTTON_RELAY_0" : "IDC_BUTTON_RELAY_1");
         }
         break;
-    case LiveValues::kModelTk320:
+    case DeviceFacts::kTk320:
         display.relayButton = display.pulseButton = false;
         break;
     default:

@@ -12,11 +12,12 @@
 // Medians of CPL_BENCH_ACTION_RUNS runs (default 15). Goal: the wire time
 // plus the pauses named above, nothing more.
 
-#include "bench/link/ForkedDevice.h"
+#include "bench/link/MonitoringBench.h"
 
 #include "RecordingMessages.h"
 #include "app/CLanguage.h"
 #include "link/DeviceCommands.h"
+#include "link/DeviceFacts.h"
 #include "modbus/mbus.h"
 #include "model/RegisterDescriptor.h"
 #include "params/ParameterCtrl.h"
@@ -125,7 +126,7 @@ double RawWriteMs(const AppSettings& settings, bool tcp, int writes)
 void Measure(linktest::Wire wire, const CLanguage& language, int runs)
 {
     const char* name = linktest::WireName(wire);
-    linktest::ForkedDevice device(wire, LiveValues::kModelTk310);
+    linktest::ForkedDevice device(wire, DeviceFacts::kTk310);
     if (!device.Ok()) {
         std::printf("%s: the simulated device did not start\n", name);
         return;

@@ -11,7 +11,8 @@
 // Goals: first paint under 0.5 s, a tick under 2 ms (median), under 80 MB
 // resident and under 1% of a core while monitoring.
 
-#include "bench/link/ForkedDevice.h"
+#include "link/DeviceFacts.h"
+#include "bench/link/MonitoringBench.h"
 
 #include "RecordingMessages.h"
 #include "app/CLanguage.h"
@@ -145,7 +146,7 @@ void Ticks(const CLanguage& language)
     window.show();
     Settle();
     const LiveValues a{.online = 1,
-                       .modelId = LiveValues::kModelTk310,
+                       .modelId = DeviceFacts::kTk310,
                        .version = 20,
                        .statusBits = LiveValues::kVoltageThreshold.above,
                        .counter = 100,
@@ -177,19 +178,11 @@ long StatusKilobytes(const char* field)
     return -1;
 }
 
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 void Monitor(const CLanguage& language)
 {
     const char* chosen = std::getenv("CPL_BENCH_MONITOR_SECONDS");
     const int seconds = chosen && std::atoi(chosen) > 0 ? std::atoi(chosen) : 60;
-    linktest::ForkedDevice device(linktest::Wire::Tcp, LiveValues::kModelTk310);
+    linktest::ForkedDevice device(linktest::Wire::Tcp, DeviceFacts::kTk310);
     if (!device.Ok()) {
         std::printf("monitoring: the simulated device did not start\n");
         return;
@@ -208,13 +201,13 @@ void Monitor(const CLanguage& language)
         return;
     }
 
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = linktest::CpuSeconds();
     QElapsedTimer wall;
     wall.start();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    const double cpu = CpuSeconds() - cpuBefore;
+    const double cpu = linktest::CpuSeconds() - cpuBefore;
     const double elapsed = double(wall.elapsed()) / 1000.0;
     const bool stillConnected = window.Link().linkState->IsOnline();
     window.DisconnectDevice();

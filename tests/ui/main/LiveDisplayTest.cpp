@@ -1,6 +1,7 @@
 // What the live display shows for every mode of both models, and what each
 // tick does to the status block, checked in both shipped languages.
 
+#include "link/DeviceFacts.h"
 #include "ShippedLanguages.h"
 #include "tests/params/QtPrinters.h"
 
@@ -73,8 +74,8 @@ struct RowsCase
     Rows rows;
 };
 
-constexpr uint16_t k310 = LiveValues::kModelTk310;
-constexpr uint16_t k320 = LiveValues::kModelTk320;
+constexpr uint16_t k310 = DeviceFacts::kTk310;
+constexpr uint16_t k320 = DeviceFacts::kTk320;
 constexpr uint32_t kIo2 = LiveValues::kIo2High;
 constexpr uint32_t kRelay = LiveValues::kRelayOn;
 constexpr auto kVolt = LiveValues::kVoltageThreshold;

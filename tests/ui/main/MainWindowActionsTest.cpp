@@ -8,6 +8,7 @@
 #include "tests/params/QtPrinters.h"
 
 #include "link/DeviceCommands.h"
+#include "link/DeviceFacts.h"
 #include "model/SettingsFileChooser.h"
 #include "model/YesNoQuestion.h"
 #include "ui/controls/CXButton.h"
@@ -109,7 +110,7 @@ class ConnectOverWire : public WindowActions, public ::testing::WithParamInterfa
 TEST_P(ConnectOverWire, TheGridWaitsForTheDevicesValuesAndTheButtonComesBackAfterTheRead)
 {
     ASSERT_TRUE(Start(
-        LiveValues::kModelTk320, 20, [](tk3x0sim::Device& d) { d.SetRegister(151, 1234); }, "english", GetParam()))
+        DeviceFacts::kTk320, 20, [](tk3x0sim::Device& d) { d.SetRegister(151, 1234); }, "english", GetParam()))
         << device->Error();
     // The address in the field differs from the stored one: connecting takes
     // the field's over and saves it.
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Wires, ConnectOverWire, ::testing::Values(Wire::Tcp, Wi
 
 TEST_F(WindowActions, DisconnectingRestoresTheControlsOfTheUnconnectedWindow)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20, [](tk3x0sim::Device& d) { d.SetRegister(100, 2); }));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20, [](tk3x0sim::Device& d) { d.SetRegister(100, 2); }));
     ASSERT_TRUE(ConnectByClick());
     ASSERT_TRUE(WaitUntil([&] { return Ui().relayButton->isEnabled() && !Ui().valueRows[0]->isHidden(); }, 1s));
 
@@ -172,7 +173,7 @@ TEST_F(WindowActions, DisconnectingRestoresTheControlsOfTheUnconnectedWindow)
 
 TEST_F(WindowActions, AnUnknownModelOnlineDisconnectsLikeTheButton)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310));
     ASSERT_TRUE(ConnectByClick());
     window->ShowLiveValues(LiveValues{.online = 1, .modelId = 30, .version = 20});
     EXPECT_EQ(window->Link().linkRunning.load(), 0);
@@ -184,7 +185,7 @@ TEST_F(WindowActions, AnUnknownModelOnlineDisconnectsLikeTheButton)
 
 TEST_F(WindowActions, RelaySwitchAndPulseReachTheDeviceAndTheCaptionFollows)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20));
     ASSERT_TRUE(ConnectByClick());
     ASSERT_TRUE(WaitUntil([&] { return Ui().relayButton->isEnabled() && Ui().pulseButton->isEnabled(); }, 1s));
     ASSERT_EQ(Ui().relayButton->text, Text("IDC_BUTTON_RELAY_1")) << "off at first";
@@ -206,7 +207,7 @@ TEST_F(WindowActions, RelaySwitchAndPulseReachTheDeviceAndTheCaptionFollows)
 
 TEST_F(WindowActions, RelayButtonsTriggeredAnywaySendNothingToATk320OrWithoutALink)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk320));
+    ASSERT_TRUE(Start(DeviceFacts::kTk320));
     // Not connected: the button that was clicked is disabled.
     for (const auto handler : {&CCPL_TK3x0Dlg::OnRelay, &CCPL_TK3x0Dlg::OnPulse}) {
         Ui().relayButton->setEnabled(true);
@@ -248,7 +249,7 @@ class DeviceCommand : public WindowActions, public ::testing::WithParamInterface
 TEST_P(DeviceCommand, RunsBetweenUnlockAndRelockOnlyOnYes)
 {
     const CommandCase& c = GetParam();
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20, [](tk3x0sim::Device& d) { d.SetRegister(116, 1); }));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20, [](tk3x0sim::Device& d) { d.SetRegister(116, 1); }));
     ASSERT_EQ(settings.password, "zetra");
     ASSERT_TRUE(ConnectByClick());
     ForgetRequests();
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowActions, CounterPresetStartsFromTheDevicesCounterAndCancelSaysNothing)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20, [](tk3x0sim::Device& d) {
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20, [](tk3x0sim::Device& d) {
         d.SetRegister(4, 1);
         d.SetRegister(5, 2);
     }));
@@ -340,7 +341,7 @@ TEST_F(WindowActions, RebootConfirmedWhileTheDeviceFallsSilentStillReportsSucces
     timing.identifyAttempts = 2;
     timing.pollTimeout = 40;
     timing.pollAttempts = 1;
-    ASSERT_TRUE(Start(LiveValues::kModelTk310));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310));
     ASSERT_TRUE(ConnectByClick());
     // The cable is pulled while the question waits for the user.
     messages.OnShow([this](const QString& text) {
@@ -359,7 +360,7 @@ TEST_F(WindowActions, RebootConfirmedWhileTheDeviceFallsSilentStillReportsSucces
 
 TEST_F(WindowActions, ResetRefusedByTheDeviceReportsTheFailureAndReadsNothing)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310));
     ASSERT_TRUE(ConnectByClick());
     tk3x0sim::FaultSettings faults;
     faults.exceptions[kCommandRegister] = 3;
@@ -377,7 +378,7 @@ TEST_F(WindowActions, ResetRefusedByTheDeviceReportsTheFailureAndReadsNothing)
 
 TEST_F(WindowActions, AWrongPasswordFailsEveryCommandWithoutSendingIt)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20, [](tk3x0sim::Device& d) {
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20, [](tk3x0sim::Device& d) {
         d.SetRegister(116, 1);
         d.SetRefuseWrongPassword(true);
     }));
@@ -421,7 +422,7 @@ TEST_F(WindowActions, AWrongPasswordFailsEveryCommandWithoutSendingIt)
 
 TEST_F(WindowActions, AnEditedValueIsWrittenStoredAndReadBack)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310));
     ASSERT_TRUE(ConnectByClick());
     CParameterItem* bounce = Row("TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE_N");
     ASSERT_NE(bounce, nullptr);
@@ -466,7 +467,7 @@ TEST_F(WindowActions, ASavedFileLoadsTheValuesBack)
     OneFile file(folder.filePath(QStringLiteral("device.TK310")));
     fileChooser = &file;
     question = &file;
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20, [](tk3x0sim::Device& d) { d.SetRegister(kBounceRegister, 33); }));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20, [](tk3x0sim::Device& d) { d.SetRegister(kBounceRegister, 33); }));
     ASSERT_TRUE(ConnectByClick());
     CParameterItem* bounce = Row("TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE_N");
     ASSERT_NE(bounce, nullptr);
@@ -484,7 +485,7 @@ TEST_F(WindowActions, ASavedFileLoadsTheValuesBack)
 
 TEST_F(WindowActions, ClosingWhileTheDeviceIsSilentEndsTheWorkerInTimeAndKeepsTheWindowPainting)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310));
     device->SetSilent(true);
     Ui().connectButton->click();
     // Well into the identification's longer attempts.
@@ -528,7 +529,7 @@ TEST_F(WindowActions, TheReadAfterConnectingWaitsForARunningHandler)
 {
     ConnectingChooser chooser;
     fileChooser = &chooser;
-    ASSERT_TRUE(Start(LiveValues::kModelTk310));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310));
     bool readWhileOpen = true;
     chooser.work = [&] {
         Ui().connectButton->click();

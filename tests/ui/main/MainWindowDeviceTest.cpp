@@ -2,6 +2,7 @@
 // live display shows, how it follows the device, and that it repaints
 // nothing while nothing changes.
 
+#include "link/DeviceFacts.h"
 #include "DeviceWindowFixture.h"
 #include "tests/params/QtPrinters.h"
 
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(MainWindowOnDevice, ATk310ShowsItsStateModeValuesAndSupplyWithinASecond)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20, [](tk3x0sim::Device& d) {
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20, [](tk3x0sim::Device& d) {
         d.SetRegister(100, 2);
         d.SetMeasurement(1234);
     })) << device->Error();
@@ -69,8 +70,8 @@ TEST_F(MainWindowOnDevice, FirmwareAndRelayControlDecideTheRelayButtons)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "version " << c.version << ", relay control " << c.relayControl);
-        ASSERT_TRUE(Start(LiveValues::kModelTk310, c.version,
-                          [&](tk3x0sim::Device& d) { d.SetRegister(103, c.relayControl); }));
+        ASSERT_TRUE(
+            Start(DeviceFacts::kTk310, c.version, [&](tk3x0sim::Device& d) { d.SetRegister(103, c.relayControl); }));
         ASSERT_TRUE(ConnectAndWait());
         Ticks(300ms);
         EXPECT_EQ(Ui().relayButton->isEnabled(), c.relay);
@@ -84,7 +85,7 @@ TEST_F(MainWindowOnDevice, FirmwareAndRelayControlDecideTheRelayButtons)
 
 TEST_F(MainWindowOnDevice, RelayControlTakenByTheDeviceDisablesBothButtonsOnTheNextTick)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 19));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 19));
     ASSERT_TRUE(ConnectAndWait());
     ASSERT_TRUE(WaitUntil([&] { return Ui().pulseButton->isEnabled(); }, 1s));
     device->Device().SetRegister(103, 1);
@@ -93,7 +94,7 @@ TEST_F(MainWindowOnDevice, RelayControlTakenByTheDeviceDisablesBothButtonsOnTheN
 
 TEST_F(MainWindowOnDevice, ATk320HasNoRelayAndNoSupplyReading)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk320, 20, [](tk3x0sim::Device& d) { d.SetRegister(100, 2); }));
+    ASSERT_TRUE(Start(DeviceFacts::kTk320, 20, [](tk3x0sim::Device& d) { d.SetRegister(100, 2); }));
     // Whatever the buttons showed before.
     Ui().relayButton->setEnabled(true);
     Ui().pulseButton->setEnabled(true);
@@ -111,7 +112,7 @@ TEST_F(MainWindowOnDevice, ADeviceGoneQuietShowsOfflineWithinATick)
     timing.identifyAttempts = 2;
     timing.pollTimeout = 40;
     timing.pollAttempts = 1;
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20, [](tk3x0sim::Device& d) { d.SetRegister(100, 0); }));
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20, [](tk3x0sim::Device& d) { d.SetRegister(100, 0); }));
     ASSERT_TRUE(ConnectAndWait());
     ASSERT_TRUE(WaitUntil([&] { return !Row(LiveRow::Input1)->isHidden(); }, 1s));
 
@@ -139,7 +140,7 @@ TEST_F(MainWindowOnDevice, ADeviceGoneQuietShowsOfflineWithinATick)
 
 TEST_F(MainWindowOnDevice, TicksWithNothingNewRepaintNothing)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk310, 20, [](tk3x0sim::Device& d) {
+    ASSERT_TRUE(Start(DeviceFacts::kTk310, 20, [](tk3x0sim::Device& d) {
         d.SetRegister(100, 2);
         d.SetRegister(130, 1);
         d.SetMeasurement(1234);
@@ -182,7 +183,7 @@ TEST_F(MainWindowOnDevice, TicksWithNothingNewRepaintNothing)
 
 TEST_F(MainWindowOnDevice, ClosingWhileConnectedEndsTheLinkAndClearsTheGrid)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk320));
+    ASSERT_TRUE(Start(DeviceFacts::kTk320));
     ASSERT_TRUE(ConnectAndWait());
     ASSERT_TRUE(window->LiveDisplayRunning());
     window->close();
@@ -195,7 +196,7 @@ TEST_F(MainWindowOnDevice, ClosingWhileConnectedEndsTheLinkAndClearsTheGrid)
 
 TEST_F(MainWindowOnDevice, TheCatalogueFollowsTheConnectedModelWithoutRebuildingTwice)
 {
-    ASSERT_TRUE(Start(LiveValues::kModelTk320));
+    ASSERT_TRUE(Start(DeviceFacts::kTk320));
     ASSERT_EQ(window->SelectedEntry(), 0);
     ASSERT_TRUE(ConnectAndWait());
     int builds = 0;

@@ -1,6 +1,7 @@
 // Pictures of the connected main window for a person to look at, in both
 // shipped languages: $CPL_TEST_OUTPUT_DIR/main-window/.
 
+#include "link/DeviceFacts.h"
 #include "DeviceWindowFixture.h"
 
 #include "Screenshots.h"
@@ -19,38 +20,38 @@ struct Screen
 };
 
 const Screen kScreens[] = {
-    {"tk310-mode0", LiveValues::kModelTk310, [](tk3x0sim::Device& d) { d.SetRegister(100, 0); }},
-    {"tk310-mode2", LiveValues::kModelTk310,
+    {"tk310-mode0", DeviceFacts::kTk310, [](tk3x0sim::Device& d) { d.SetRegister(100, 0); }},
+    {"tk310-mode2", DeviceFacts::kTk310,
      [](tk3x0sim::Device& d) {
          d.SetRegister(100, 2);
          d.SetRegister(130, 1);
          d.SetMeasurement(1234);
      }},
-    {"tk310-mode4", LiveValues::kModelTk310,
+    {"tk310-mode4", DeviceFacts::kTk310,
      [](tk3x0sim::Device& d) {
          d.SetRegister(100, 4);
          d.SetMeasurement(-215);
      }},
-    {"tk310-mode8", LiveValues::kModelTk310,
+    {"tk310-mode8", DeviceFacts::kTk310,
      [](tk3x0sim::Device& d) {
          d.SetRegister(100, 8);
          d.SetRegister(101, 2);
          d.SetSensor(231, 45);
      }},
-    {"tk320-mode0", LiveValues::kModelTk320,
+    {"tk320-mode0", DeviceFacts::kTk320,
      [](tk3x0sim::Device& d) {
          d.SetRegister(100, 0);
          d.SetRegister(150, 3);
          d.SetRegister(151, 550);
      }},
-    {"tk320-mode2", LiveValues::kModelTk320,
+    {"tk320-mode2", DeviceFacts::kTk320,
      [](tk3x0sim::Device& d) {
          d.SetRegister(100, 2);
          d.SetRegister(130, 1);
          d.SetRegister(150, 1);
          d.SetMeasurement(1234);
      }},
-    {"tk320-mode8", LiveValues::kModelTk320,
+    {"tk320-mode8", DeviceFacts::kTk320,
      [](tk3x0sim::Device& d) {
          d.SetRegister(100, 8);
          d.SetRegister(101, 1);
@@ -58,7 +59,7 @@ const Screen kScreens[] = {
          d.SetRegister(150, 2);
          d.SetSensor(-9999, 9999);
      }},
-    {"tk320-mode11", LiveValues::kModelTk320,
+    {"tk320-mode11", DeviceFacts::kTk320,
      [](tk3x0sim::Device& d) {
          d.SetRegister(100, 11);
          d.SetRegister(150, 4);
@@ -90,7 +91,7 @@ TEST_P(MainWindowScreenshots, ConnectedInEveryShownMode)
 TEST_P(MainWindowScreenshots, ConnectedWithTheButton)
 {
     ASSERT_TRUE(Start(
-        LiveValues::kModelTk310, 20,
+        DeviceFacts::kTk310, 20,
         [](tk3x0sim::Device& d) {
             d.SetRegister(100, 2);
             d.SetRegister(130, 1);

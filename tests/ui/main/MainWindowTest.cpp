@@ -2,6 +2,7 @@
 // field, what Enter, Escape, the wheel and clicks do around the grid, and
 // closing.
 
+#include "link/DeviceFacts.h"
 #include "MainWindowFixture.h"
 #include "tests/params/QtPrinters.h"
 
@@ -350,7 +351,7 @@ TEST_F(MainWindow, ALaterCopyBringsItForwardOnlyByItsExactTitle)
 TEST_F(MainWindow, TicksShowTheirRowsAndHideTheOthers)
 {
     const CCPL_TK3x0Dlg::Controls& ui = Ui();
-    LiveValues live{.online = 1, .modelId = LiveValues::kModelTk310, .version = 20, .inputValue = 9999, .mode = 4};
+    LiveValues live{.online = 1, .modelId = DeviceFacts::kTk310, .version = 20, .inputValue = 9999, .mode = 4};
     window->ShowLiveValues(live);
     EXPECT_FALSE(ui.valueRows[0]->isHidden());
     EXPECT_EQ(ui.valueRows[0]->value, Text("TXT_BREAK"));
@@ -375,7 +376,7 @@ TEST_F(MainWindow, TicksShowTheirRowsAndHideTheOthers)
 
 TEST_F(MainWindow, AnotherModelOnlineShowsTheWindowNotConnected)
 {
-    window->ShowLiveValues({.online = 1, .modelId = LiveValues::kModelTk310, .version = 20, .mode = 0});
+    window->ShowLiveValues({.online = 1, .modelId = DeviceFacts::kTk310, .version = 20, .mode = 0});
     ASSERT_EQ(Ui().stateLabel->value, Text("MAIN_STATUS_CONNECTED").replace("%u", "20"));
     window->ShowLiveValues({.online = 1, .modelId = 30, .version = 20, .mode = 0});
     EXPECT_EQ(Ui().stateLabel->value, Text("MAIN_STATUS_DISABLED"));

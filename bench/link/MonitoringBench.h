@@ -1,17 +1,44 @@
 #pragma once
 
-// A simulated TK-310 or TK-320 in a child process, so that what a benchmark
-// measures of its own process is the monitoring side's only.
+// What the monitoring benchmarks share: a simulated TK-3x0 in a child
+// process, so that the CPU time measured in the benchmark's own process is
+// the monitoring side's only, and stand-ins for the main window's parts.
 
 #include "tests/link/SimulatedLink.h"
+
+#include "app/UserMessages.h"
+#include "link/LiveDisplayTimer.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace linktest {
+
+// CPU time of every thread of this process so far, in seconds, to the
+// nanosecond of the scheduler's account.
+inline double CpuSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+}
+
+class NoMessages : public UserMessages
+{
+public:
+    Answer Show(const QString&, const QString&, Icon) override { return Answer::Ok; }
+};
+
+class DiscardingTimer : public LiveDisplayTimer
+{
+public:
+    void StartLiveDisplay(int) override {}
+    void StopLiveDisplay() override {}
+};
 
 // A simulated device in a child process. The child reports where it can be
 // reached, then serves, telling how many identifications it has received

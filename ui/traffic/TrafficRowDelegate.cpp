@@ -1,0 +1,34 @@
+#include "ui/traffic/TrafficRowDelegate.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kTextMargin = 3;
+
+}  // namespace
+
+void TrafficRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (selected)
+        painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+    else if (background.canConvert<QColor>())
+        painter->fillRect(option.rect, background.value<QColor>());
+
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return;
+    const QVariant font = index.data(Qt::FontRole);
+    painter->save();
+    if (font.canConvert<QFont>())
+        painter->setFont(font.value<QFont>());
+    else
+        painter->setFont(option.font);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect area = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    const int alignment = index.data(Qt::TextAlignmentRole).toInt();
+    painter->drawText(area, alignment, painter->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+    painter->restore();
+}
