@@ -17,7 +17,10 @@ TcpResponder::TcpResponder(Script script) : script_(std::move(script))
 {
     sockaddr_in address{};
     listenFd_ = BindLoopback(address);
-    if (listenFd_ < 0 || ::listen(listenFd_, 64) != 0 || ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
+    // A full queue drops connection requests, and the client tries again only
+    // after a second: a busy machine must never let the accepting thread fall
+    // that far behind a test that opens hundreds of connections.
+    if (listenFd_ < 0 || ::listen(listenFd_, SOMAXCONN) != 0 || ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
         throw std::runtime_error("no loopback listener");
     }
     port_ = ntohs(address.sin_port);
