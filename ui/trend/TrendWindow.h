@@ -14,10 +14,10 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeAxis;
 class QLabel;
-class QLineSeries;
 class QPushButton;
 class QValueAxis;
 class TrendChartView;
+class TrendPlotItem;
 class TrendRecorder;
 class UserMessages;
 class WindowPlaces;
@@ -74,7 +74,6 @@ protected:
 
 private:
     QString Text(const char* key) const;
-    QLineSeries* PooledLine(int series, size_t index);
     void ShowHover(double share);
     void ShowStatus();
     void Choose(const char* filterKey, bool (TrendWindow::*save)(const QString&));
@@ -94,7 +93,7 @@ private:
     TrendChartView* view_ = nullptr;
     QDateTimeAxis* timeAxis_ = nullptr;
     std::vector<QValueAxis*> valueAxes_;
-    std::vector<QLineSeries*> lines_[kTrendSeriesCount];
+    TrendPlotItem* plot_ = nullptr;
     QCheckBox* shown_[kTrendSeriesCount] = {};
     QComboBox* span_ = nullptr;
     QPushButton* pause_ = nullptr;
