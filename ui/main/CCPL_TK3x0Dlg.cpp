@@ -14,6 +14,7 @@
 #include "ui/controls/ColorRef.h"
 #include "ui/controls/NumberField.h"
 #include "ui/main/ControlUpdates.h"
+#include "ui/main/DiagnosticsWindows.h"
 #include "ui/main/DisplayColours.h"
 #include "ui/main/TickDisplay.h"
 
@@ -62,6 +63,8 @@ CCPL_TK3x0Dlg::CCPL_TK3x0Dlg(const Services& services, QWidget* parent)
         ParameterModel::Window{*ui.grid, *this, linkStatus, fileChooser, messages, question}, language);
     LoadIcons();
     InitDialog();
+    diagnostics = std::make_unique<DiagnosticsWindows>(
+        DiagnosticsWindows::Context{*this, *ui.banner, link.Trace(), language, services.messages});
     connect(ui.modelSelector, &QComboBox::currentIndexChanged, this, &CCPL_TK3x0Dlg::BuildParameterCatalogue);
     connect(ui.grid, &CParameterCtrl::parameterChanged, this, &CCPL_TK3x0Dlg::OnParameterChanged);
     connect(ui.uidField, &QLineEdit::textEdited, this, &CCPL_TK3x0Dlg::ReadUidField);
@@ -275,7 +278,9 @@ void CCPL_TK3x0Dlg::ShowLiveState()
     if (link.linkRunning.load() != 1)
         return;
     // The copy is taken under the link's lock; everything after works on it.
-    ShowLiveValues(link.linkState ? link.linkState->Snapshot() : LiveValues{});
+    const LiveValues live = link.linkState ? link.linkState->Snapshot() : LiveValues{};
+    diagnostics->Record(live);
+    ShowLiveValues(live);
 }
 
 void CCPL_TK3x0Dlg::ShowLiveValues(const LiveValues& live)
