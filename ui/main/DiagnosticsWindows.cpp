@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QShortcut>
 
 namespace {
@@ -51,8 +52,7 @@ DiagnosticsWindows::DiagnosticsWindows(Context context)
       banner_(context.banner),
       trace_(context.trace),
       language_(context.language),
-      messages_(context.messages),
-      places_(std::move(context.places))
+      messages_(context.messages)
 {
     const auto text = [this](const char* key) { return language_.GetText(QString::fromLatin1(key)); };
     // Made after the banner, so they lie on it.
@@ -103,11 +103,9 @@ TrendRecorder& DiagnosticsWindows::Recording()
 
 WindowPlaces& DiagnosticsWindows::Places()
 {
-    if (!places_)
+    if (!places_) {
         places_ = WindowPlaces::ForProgram();
-    if (!placesLoaded_) {
         places_->Load();
-        placesLoaded_ = true;
     }
     return *places_;
 }

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QObject>
+#include "app/WindowPlaces.h"
+
 #include <QKeyCombination>
-#include <QPointer>
+#include <QObject>
 
 #include <memory>
 #include <optional>
 
-#include "app/WindowPlaces.h"
-
 class BannerButton;
 class CLanguage;
 class QDialog;
-class QShortcut;
 class QWidget;
 class TraceSink;
 class TrafficMonitor;
@@ -45,8 +43,6 @@ public:
         const CLanguage& language;
         // Null: message boxes owned by each diagnostics window.
         UserMessages* messages = nullptr;
-        // Where the windows' places are kept; none: beside settings.bin.
-        std::optional<WindowPlaces> places = std::nullopt;
     };
 
     explicit DiagnosticsWindows(Context context);
@@ -84,8 +80,8 @@ private:
     TraceSink& trace_;
     const CLanguage& language_;
     UserMessages* messages_;
+    // Beside settings.bin; read when the first window is made.
     std::optional<WindowPlaces> places_;
-    bool placesLoaded_ = false;
 
     BannerButton* trafficButton_ = nullptr;
     BannerButton* trendButton_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -159,6 +160,20 @@ void TrendWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     redraw_.start();
     Redraw();
+}
+
+void TrendWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Nothing is drawn for a minimised window.
+    if (event->type() != QEvent::WindowStateChange || !isVisible())
+        return;
+    if (isMinimized()) {
+        redraw_.stop();
+    } else if (!redraw_.isActive()) {
+        redraw_.start();
+        Redraw();
+    }
 }
 
 void TrendWindow::hideEvent(QHideEvent* event)
