@@ -218,7 +218,12 @@ void TrafficMonitor::SetPaused(bool paused)
 
 void TrafficMonitor::Drain()
 {
+    const int rows = model_.rowCount();
     AddFrames(sink_.Take(sinkDropped_));
+    // When a batch is more than a page, every batch repaints the whole table
+    // and nobody reads rows that fast: take them half as often.
+    const bool busy = model_.rowCount() - rows > table_->viewport()->height() / table_->RowHeight();
+    drain_.setInterval(busy ? kBusyDrainIntervalMs : kDrainIntervalMs);
 }
 
 void TrafficMonitor::AddFrames(const std::deque<TraceSink::Frame>& frames)

@@ -28,6 +28,8 @@ class TrafficMonitor : public QWidget
 
 public:
     static constexpr int kDrainIntervalMs = 250;
+    // While more than a page of rows comes in between two drains.
+    static constexpr int kBusyDrainIntervalMs = 500;
     static constexpr const char* kPlaceName = "traffic";
 
     // Asks for the file to save to; gives the path (empty: cancelled) and

@@ -33,7 +33,10 @@ class TrendWindow : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kRedrawIntervalMs = 500;
+    // Every redraw moves the time axis, and the chart lays out each of its
+    // labels anew; once a second keeps the plot live at half the cost of
+    // twice.
+    static constexpr int kRedrawIntervalMs = 1000;
     static constexpr const char* kPlaceName = "trend";
     // The spans offered, in minutes; 0 shows everything recorded.
     static constexpr int kSpans[] = {1, 5, 15, 60, 0};

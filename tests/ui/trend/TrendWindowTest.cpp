@@ -124,10 +124,10 @@ TEST_F(TrendWindowTest, AMinimisedWindowDrawsNothing)
     qint64 now = kStart + 60 * 1000;
     TrendWindow moving(recorder, language, messages, nullptr, nullptr, [&now] { return now += 1000; });
     moving.show();
-    QTest::qWait(TrendWindow::kRedrawIntervalMs * 3);
+    QTest::qWait(TrendWindow::kRedrawIntervalMs * 2);
     moving.setWindowState(Qt::WindowMinimized);
     const qint64 drawnUpTo = moving.ToMs();
-    QTest::qWait(TrendWindow::kRedrawIntervalMs * 3);
+    QTest::qWait(TrendWindow::kRedrawIntervalMs * 2);
     EXPECT_EQ(moving.ToMs(), drawnUpTo) << "redrawn while minimised";
     moving.setWindowState(Qt::WindowNoState);
     EXPECT_GT(moving.ToMs(), drawnUpTo) << "not brought up to date when back";
