@@ -106,6 +106,9 @@ constexpr BuiltIn kTexts[] = {
     {"TREND_SERIES_SENSOR_TEMP", "Sensor temperature"},
     {"TREND_SERIES_HUMIDITY", "Humidity"},
     {"TREND_SERIES_PRESSURE", "Pressure"},
+    // Main window: the buttons of the traffic monitor and the live trend.
+    {"MAIN_TRAFFIC_TIP", "Traffic monitor: every frame sent and received (Ctrl+T)"},
+    {"MAIN_TREND_TIP", "Live trend: the measured values over time (Ctrl+G)"},
 };
 
 const QHash<QString, QString>& Table()

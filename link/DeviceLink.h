@@ -63,7 +63,7 @@ public:
 
     // The frame trace of every connection the link opens, for the traffic
     // monitor; it outlives each run of the link.
-    TraceSink& Trace() { return *trace_; }
+    TraceSink& Trace() const { return *trace_; }
 
 private:
     void NotifyConnectionFailing(bool portAccessDenied) override;

@@ -195,6 +195,7 @@ expect "metainfo release day" "$(date -d "$(dpkg-parsechangelog -l "$changelog" 
 depends=$(field Depends)
 check "Depends from the binaries: $depends" grep -qE '(^|, )libc6 \(>= .*libstdc\+\+6 \(>= ' <<<"$depends"
 check "Depends names Qt's widgets library" grep -qE '(^|, )libqt6widgets6' <<<"$depends"
+check "Depends names Qt Charts (the live trend)" grep -qE '(^|, )libqt6charts6' <<<"$depends"
 check "Description has a long text" test "$(field Description | wc -l)" -gt 3
 # No maintainer scripts: the triggers of the desktop database and the icon
 # cache do the work.

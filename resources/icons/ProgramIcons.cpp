@@ -17,7 +17,7 @@ struct IconFile
 
 // The program icon is drawn at 32 x 32 by default and at any other size the
 // window system asks for.
-constexpr std::array<IconFile, 18> kIconFiles{{
+constexpr std::array<IconFile, 20> kIconFiles{{
     {ICON_PROGRAM, "program.svg", 32, 32},
     {ICON_BANNER, "banner.svg", 913, 42},
     {ICON_SETTINGS, "settings.svg", 24, 24},
@@ -36,6 +36,8 @@ constexpr std::array<IconFile, 18> kIconFiles{{
     {ICON_RELAY_ON, "relay-on.svg", 40, 40},
     {ICON_BELOW_THRESHOLD, "threshold-below.svg", 50, 40},
     {ICON_ABOVE_THRESHOLD, "threshold-above.svg", 50, 40},
+    {ICON_TRAFFIC, "traffic.svg", 24, 24},
+    {ICON_TREND, "trend.svg", 24, 24},
 }};
 
 const IconFile* FindIconFile(int id)

@@ -23,6 +23,10 @@ enum ProgramIconId : int {
     ICON_RELAY_ON = 150,
     ICON_BELOW_THRESHOLD = 151,
     ICON_ABOVE_THRESHOLD = 152,
+    // The banner's buttons of the traffic monitor and the live trend; drawn
+    // light, for the banner's blue.
+    ICON_TRAFFIC = 153,
+    ICON_TREND = 154,
 };
 
 // The size an image is drawn at by default, in pixels; an empty size for an

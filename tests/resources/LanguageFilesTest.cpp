@@ -273,6 +273,9 @@ constexpr KeySpec kKeys[] = {
     {"TREND_SERIES_SENSOR_TEMP", "", 1, 0},
     {"TREND_SERIES_HUMIDITY", "", 1, 0},
     {"TREND_SERIES_PRESSURE", "", 1, 0},
+    // Main window: tool tips of the banner's buttons
+    {"MAIN_TRAFFIC_TIP", "", 1, 0},
+    {"MAIN_TREND_TIP", "", 1, 0},
     // Message-box captions
     {"MSG_TITLE_ERROR", "", 1, 0},
     {"MSG_TITLE_INFORMATION", "", 1, 0},

@@ -21,6 +21,7 @@
 #include "ui/dialogs/CInputDlg.h"
 #include "ui/dialogs/CSettingsDialog.h"
 #include "ui/main/ControlUpdates.h"
+#include "ui/main/DiagnosticsWindows.h"
 #include "ui/main/DisplayColours.h"
 #include "ui/main/TickDisplay.h"
 
@@ -80,6 +81,8 @@ CCPL_TK3x0Dlg::CCPL_TK3x0Dlg(const Services& services, QWidget* parent)
         language);
     LoadIcons();
     InitDialog();
+    diagnostics = std::make_unique<DiagnosticsWindows>(
+        DiagnosticsWindows::Context{*this, *ui.banner, link.Trace(), language, services.messages});
     connect(ui.modelSelector, &QComboBox::currentIndexChanged, this, &CCPL_TK3x0Dlg::BuildParameterCatalogue);
     connect(ui.grid, &CParameterCtrl::parameterChanged, this, &CCPL_TK3x0Dlg::OnParameterChanged);
     connect(ui.uidField, &QLineEdit::textEdited, this, &CCPL_TK3x0Dlg::ReadUidField);
@@ -316,7 +319,9 @@ void CCPL_TK3x0Dlg::ShowLiveState()
     if (link.linkRunning.load() != 1)
         return;
     // The copy is taken under the link's lock; everything after works on it.
-    ShowLiveValues(link.linkState ? link.linkState->Snapshot() : LiveValues{});
+    const LiveValues live = link.linkState ? link.linkState->Snapshot() : LiveValues{};
+    diagnostics->Record(live);
+    ShowLiveValues(live);
 }
 
 void CCPL_TK3x0Dlg::ShowLiveValues(const LiveValues& live)

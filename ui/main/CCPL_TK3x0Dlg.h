@@ -35,6 +35,7 @@ class CXButton;
 class CXIcon;
 class CXLabel;
 class CXValue;
+class DiagnosticsWindows;
 class NumberField;
 class ParameterModel;
 class ProgramRestart;
@@ -116,6 +117,7 @@ public:
     ~CCPL_TK3x0Dlg() override;
 
     const Controls& Ui() const { return ui; }
+    DiagnosticsWindows& Diagnostics() const { return *diagnostics; }
 
     // The device link, started with the settings as they are and this
     // window's live display.
@@ -231,6 +233,8 @@ private:
     BusyWait busyWait;
     DeviceLink link;
     DeviceLinkStatusOfLink linkStatus{link};
+    // The traffic monitor and the live trend; they go before the link.
+    std::unique_ptr<DiagnosticsWindows> diagnostics;
     std::unique_ptr<ParameterModel> model;
     MainWindowActions actions;
     ReadAfterConnect readAfterConnect;

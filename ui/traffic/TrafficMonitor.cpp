@@ -4,16 +4,19 @@
 #include "app/TextFormat.h"
 #include "app/UserMessages.h"
 #include "link/TraceSink.h"
+#include "ui/controls/StatusLine.h"
 #include "ui/controls/ToolWindow.h"
 #include "ui/controls/WindowPlacement.h"
 #include "ui/traffic/ModbusWire.h"
 #include "ui/traffic/TrafficRowDelegate.h"
+#include "ui/traffic/TrafficTableView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -73,20 +76,13 @@ TrafficMonitor::TrafficMonitor(TraceSink& sink, const CLanguage& language, UserM
         function_->addItem(model_.Texts().FunctionName(code), code);
     FillUnitChoice();
 
-    table_ = new QTableView(this);
+    table_ = new TrafficTableView(this);
     table_->setModel(&model_);
     table_->setItemDelegate(new TrafficRowDelegate(table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setWordWrap(false);
-    table_->setShowGrid(false);
     table_->setCornerButtonEnabled(false);
-    table_->verticalHeader()->hide();
-    // Every row one line of the same height: the view never measures rows,
-    // which keeps scrolling through a full log smooth.
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -97,7 +93,7 @@ TrafficMonitor::TrafficMonitor(TraceSink& sink, const CLanguage& language, UserM
     copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(copyAction);
 
-    status_ = new QLabel(this);
+    status_ = new StatusLine(this);
 
     auto* tools = new QHBoxLayout;
     tools->addWidget(pause_);
@@ -187,11 +183,24 @@ void TrafficMonitor::hideEvent(QHideEvent* event)
         RememberWindowPlace(*this, *places_, QString::fromLatin1(kPlaceName));
 }
 
+void TrafficMonitor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        UpdateListening();
+        // Back from the task bar: what gathered meanwhile comes in at once.
+        if (!isMinimized())
+            Drain();
+    }
+}
+
 void TrafficMonitor::UpdateListening()
 {
     const bool listening = isVisible() && !paused_;
     sink_.SetListening(listening);
-    if (listening)
+    // A minimised window keeps listening (the sink holds what comes) but
+    // takes nothing into its table until it is shown again.
+    if (listening && !isMinimized())
         drain_.start();
     else
         drain_.stop();
@@ -209,7 +218,16 @@ void TrafficMonitor::SetPaused(bool paused)
 
 void TrafficMonitor::Drain()
 {
-    const std::deque<TraceSink::Frame> frames = sink_.Take(sinkDropped_);
+    const int rows = model_.rowCount();
+    AddFrames(sink_.Take(sinkDropped_));
+    // When a batch is more than a page, every batch repaints the whole table
+    // and nobody reads rows that fast: take them half as often.
+    const bool busy = model_.rowCount() - rows > table_->viewport()->height() / table_->RowHeight();
+    drain_.setInterval(busy ? kBusyDrainIntervalMs : kDrainIntervalMs);
+}
+
+void TrafficMonitor::AddFrames(const std::deque<TraceSink::Frame>& frames)
+{
     if (!frames.empty()) {
         QScrollBar* bar = table_->verticalScrollBar();
         const bool atBottom = bar->value() == bar->maximum();
@@ -247,7 +265,7 @@ QString TrafficMonitor::StatusText() const
 
 void TrafficMonitor::UpdateStatus()
 {
-    status_->setText(StatusText());
+    status_->SetText(StatusText());
 }
 
 void TrafficMonitor::FillUnitChoice()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/traffic/TrafficTableModel.h"
+#include "ui/traffic/TrafficTableView.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -10,9 +11,8 @@
 class CLanguage;
 class QCheckBox;
 class QComboBox;
-class QLabel;
+class StatusLine;
 class QPushButton;
-class QTableView;
 class TraceSink;
 class UserMessages;
 class WindowPlaces;
@@ -28,6 +28,8 @@ class TrafficMonitor : public QWidget
 
 public:
     static constexpr int kDrainIntervalMs = 250;
+    // While more than a page of rows comes in between two drains.
+    static constexpr int kBusyDrainIntervalMs = 500;
     static constexpr const char* kPlaceName = "traffic";
 
     // Asks for the file to save to; gives the path (empty: cancelled) and
@@ -43,6 +45,9 @@ public:
 
     // Takes the frames the sink has gathered into the table.
     void Drain();
+    // Adds frames at the bottom of the table, keeping the newest in view
+    // while the user is at the bottom and his place while he is not.
+    void AddFrames(const std::deque<TraceSink::Frame>& frames);
     bool Paused() const { return paused_; }
     void SetPaused(bool paused);
     void ClearRows();
@@ -53,12 +58,13 @@ public:
     bool SaveTo(const QString& path, bool csv);
 
     TrafficTableModel& Model() { return model_; }
-    QTableView& Table() { return *table_; }
+    TrafficTableView& Table() { return *table_; }
     QString StatusText() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void SizeColumns();
@@ -83,6 +89,6 @@ private:
     QCheckBox* errorsOnly_ = nullptr;
     QComboBox* unit_ = nullptr;
     QComboBox* function_ = nullptr;
-    QTableView* table_ = nullptr;
-    QLabel* status_ = nullptr;
+    TrafficTableView* table_ = nullptr;
+    StatusLine* status_ = nullptr;
 };

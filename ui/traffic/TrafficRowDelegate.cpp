@@ -22,13 +22,9 @@ void TrafficRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         return;
     const QVariant font = index.data(Qt::FontRole);
     painter->save();
-    if (font.canConvert<QFont>())
-        painter->setFont(font.value<QFont>());
-    else
-        painter->setFont(option.font);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect area = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
-    const int alignment = index.data(Qt::TextAlignmentRole).toInt();
-    painter->drawText(area, alignment, painter->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+    const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    text_.Draw(*painter, font.canConvert<QFont>() ? font.value<QFont>() : option.font, area, alignment, text);
     painter->restore();
 }

@@ -7,6 +7,7 @@
 #include "ui/controls/WindowPlacement.h"
 #include "ui/trend/TrendChartView.h"
 #include "ui/trend/TrendCsv.h"
+#include "ui/trend/TrendPlotItem.h"
 #include "ui/trend/TrendRecorder.h"
 
 #include <QBuffer>
@@ -15,11 +16,11 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,12 +32,11 @@
 namespace {
 
 constexpr QSize kDefaultSize(900, 560);
-constexpr int kAxisCount = kPascalAxis + 1;
+constexpr int kAxisCount = TrendPlotItem::kAxisCount;
 constexpr int kCheckBoxColumns = 5;
 // With nothing recorded yet, the plot shows this much time up to now.
 constexpr qint64 kEmptySpanMs = 60 * 1000;
 constexpr qint64 kMsPerMinute = 60 * 1000;
-constexpr double kLineWidth = 1.5;
 
 QString DefaultSaveChooser(QWidget* parent, const QString& filter)
 {
@@ -111,6 +111,7 @@ TrendWindow::TrendWindow(const TrendRecorder& recorder, const CLanguage& languag
             axis->setTitleText(*info.unit ? QString::fromUtf8(info.unit) : Text(info.nameKey));
         axis->setLabelFormat(QStringLiteral("%.") + QString::number(info.decimals) + u'f');
     }
+    plot_ = new TrendPlotItem(chart_);
     view_ = new TrendChartView(chart_, this);
     view_->setMinimumSize(320, 200);
 
@@ -161,6 +162,20 @@ void TrendWindow::showEvent(QShowEvent* event)
     Redraw();
 }
 
+void TrendWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Nothing is drawn for a minimised window.
+    if (event->type() != QEvent::WindowStateChange || !isVisible())
+        return;
+    if (isMinimized()) {
+        redraw_.stop();
+    } else if (!redraw_.isActive()) {
+        redraw_.start();
+        Redraw();
+    }
+}
+
 void TrendWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
@@ -190,25 +205,6 @@ void TrendWindow::SetPaused(bool paused)
         Redraw();
 }
 
-QLineSeries* TrendWindow::PooledLine(int series, size_t index)
-{
-    std::vector<QLineSeries*>& pool = lines_[series];
-    while (pool.size() <= index) {
-        auto* line = new QLineSeries(chart_);
-        QPen pen(SeriesInfo(series).color);
-        // A cosmetic pen is drawn without stroking, which for hours of samples
-        // is most of the drawing time; its width is in device pixels.
-        pen.setCosmetic(true);
-        pen.setWidthF(kLineWidth * devicePixelRatioF());
-        line->setPen(pen);
-        chart_->addSeries(line);
-        line->attachAxis(timeAxis_);
-        line->attachAxis(valueAxes_[SeriesInfo(series).axis]);
-        pool.push_back(line);
-    }
-    return pool[index];
-}
-
 void TrendWindow::Redraw()
 {
     if (paused_)
@@ -233,16 +229,12 @@ void TrendWindow::Redraw()
         if (has && shown_[series]->isChecked())
             pieces = recorder_.Decimate(series, fromMs_, toMs_, columns);
         Range& range = ranges[SeriesInfo(series).axis];
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            for (const QPointF& point : pieces[i]) {
+        for (const auto& piece : pieces)
+            for (const QPointF& point : piece) {
                 range.low = std::min(range.low, point.y());
                 range.high = std::max(range.high, point.y());
             }
-            PooledLine(series, i)->replace(QList<QPointF>(pieces[i].begin(), pieces[i].end()));
-        }
-        for (size_t i = pieces.size(); i < lines_[series].size(); ++i)
-            if (lines_[series][i]->count() > 0)
-                lines_[series][i]->clear();
+        plot_->SetPieces(series, std::move(pieces));
     }
     for (int axis = 0; axis < kAxisCount; ++axis) {
         const Range& range = ranges[axis];
@@ -253,7 +245,9 @@ void TrendWindow::Redraw()
         // A flat line sits in the middle rather than on the edge.
         const double margin = range.high > range.low ? (range.high - range.low) * 0.05 : 1.0;
         valueAxes_[axis]->setRange(range.low - margin, range.high + margin);
+        plot_->SetValueRange(axis, range.low - margin, range.high + margin);
     }
+    plot_->SetTimeSpan(fromMs_, toMs_);
     timeAxis_->setFormat(toMs_ - fromMs_ > 2 * 60 * kMsPerMinute ? QStringLiteral("dd.MM HH:mm")
                          : toMs_ - fromMs_ > 15 * kMsPerMinute   ? QStringLiteral("HH:mm")
                                                                  : QStringLiteral("HH:mm:ss"));
@@ -263,10 +257,7 @@ void TrendWindow::Redraw()
 
 size_t TrendWindow::PointsDrawn(int series) const
 {
-    size_t points = 0;
-    for (const QLineSeries* line : lines_[series])
-        points += size_t(line->count());
-    return points;
+    return plot_->Points(series);
 }
 
 QString TrendWindow::CursorText(qint64 timeMs) const

@@ -14,10 +14,10 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeAxis;
 class QLabel;
-class QLineSeries;
 class QPushButton;
 class QValueAxis;
 class TrendChartView;
+class TrendPlotItem;
 class TrendRecorder;
 class UserMessages;
 class WindowPlaces;
@@ -33,7 +33,10 @@ class TrendWindow : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kRedrawIntervalMs = 500;
+    // Every redraw moves the time axis, and the chart lays out each of its
+    // labels anew; once a second keeps the plot live at half the cost of
+    // twice.
+    static constexpr int kRedrawIntervalMs = 1000;
     static constexpr const char* kPlaceName = "trend";
     // The spans offered, in minutes; 0 shows everything recorded.
     static constexpr int kSpans[] = {1, 5, 15, 60, 0};
@@ -71,10 +74,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString Text(const char* key) const;
-    QLineSeries* PooledLine(int series, size_t index);
     void ShowHover(double share);
     void ShowStatus();
     void Choose(const char* filterKey, bool (TrendWindow::*save)(const QString&));
@@ -94,7 +97,7 @@ private:
     TrendChartView* view_ = nullptr;
     QDateTimeAxis* timeAxis_ = nullptr;
     std::vector<QValueAxis*> valueAxes_;
-    std::vector<QLineSeries*> lines_[kTrendSeriesCount];
+    TrendPlotItem* plot_ = nullptr;
     QCheckBox* shown_[kTrendSeriesCount] = {};
     QComboBox* span_ = nullptr;
     QPushButton* pause_ = nullptr;

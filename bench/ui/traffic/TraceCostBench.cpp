@@ -44,11 +44,22 @@ namespace {
 constexpr auto kPhase = std::chrono::seconds(4);
 constexpr int kRounds = 3;
 constexpr int kDisplayTickMs = 250;
+constexpr auto kSettle = std::chrono::milliseconds(1000);
+
+void RunEvents(std::chrono::milliseconds duration)
+{
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // Runs the event loop for the phase with the display tick going; gives the
-// CPU seconds this process used meanwhile.
+// CPU seconds this process used meanwhile. Windows opened for the phase have
+// been shown and painted first, so what is measured is their cost while they
+// stay open, not that of opening them.
 double Monitor(DeviceLink& link, TrendRecorder* trend)
 {
+    RunEvents(kSettle);
     QTimer tick;
     tick.setInterval(kDisplayTickMs);
     QObject::connect(&tick, &QTimer::timeout, [&] {

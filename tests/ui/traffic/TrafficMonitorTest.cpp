@@ -110,6 +110,19 @@ TEST_F(TrafficWindow, ListensOnlyWhileShownAndNotPaused)
     EXPECT_FALSE(sink.Listening());
 }
 
+TEST_F(TrafficWindow, AMinimisedMonitorTakesRowsOnlyWhenItIsBack)
+{
+    Open("english.lng");
+    RunEvents(300ms);
+    monitor->setWindowState(Qt::WindowMinimized);
+    const int rows = monitor->Model().rowCount();
+    RunEvents(600ms);
+    EXPECT_EQ(monitor->Model().rowCount(), rows) << "rows came in while minimised";
+    EXPECT_TRUE(online.link.Trace().Listening()) << "what happens meanwhile is lost";
+    monitor->setWindowState(Qt::WindowNoState);
+    EXPECT_GT(monitor->Model().rowCount(), rows + 4) << "what gathered meanwhile did not come in";
+}
+
 TEST_F(TrafficWindow, FilterCopyAndSaveWorkOnTheShownRows)
 {
     Open("english.lng");

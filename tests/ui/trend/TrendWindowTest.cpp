@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -114,6 +115,22 @@ TEST_F(TrendWindowTest, UncheckedSeriesAreNotDrawnAndPauseHoldsThePlot)
     EXPECT_EQ(window->ToMs() - window->FromMs(), 5 * 60 * 1000) << "redrawn while paused";
     window->SetPaused(false);
     EXPECT_EQ(window->ToMs() - window->FromMs(), 60 * 1000);
+}
+
+TEST_F(TrendWindowTest, AMinimisedWindowDrawsNothing)
+{
+    ASSERT_TRUE(language.Load(QStringLiteral(CPL_LANG_SOURCE_DIR) + QStringLiteral("/english.lng")));
+    RecordSimulatedMinutes(recorder, 1);
+    qint64 now = kStart + 60 * 1000;
+    TrendWindow moving(recorder, language, messages, nullptr, nullptr, [&now] { return now += 1000; });
+    moving.show();
+    QTest::qWait(TrendWindow::kRedrawIntervalMs * 2);
+    moving.setWindowState(Qt::WindowMinimized);
+    const qint64 drawnUpTo = moving.ToMs();
+    QTest::qWait(TrendWindow::kRedrawIntervalMs * 2);
+    EXPECT_EQ(moving.ToMs(), drawnUpTo) << "redrawn while minimised";
+    moving.setWindowState(Qt::WindowNoState);
+    EXPECT_GT(moving.ToMs(), drawnUpTo) << "not brought up to date when back";
 }
 
 TEST_F(TrendWindowTest, TellsTheValuesUnderTheCursor)
