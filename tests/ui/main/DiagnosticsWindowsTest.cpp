@@ -32,34 +32,13 @@ using linktest::WaitUntil;
 
 namespace {
 
-// Where the windows' places are kept, away from the user's own.
-class PrivateSettingsFolders
-{
-public:
-    PrivateSettingsFolders() : home_(qgetenv("XDG_CONFIG_HOME")), dirs_(qgetenv("XDG_CONFIG_DIRS"))
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("home"))));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(folder.filePath(QStringLiteral("machine"))));
-    }
-    ~PrivateSettingsFolders()
-    {
-        qputenv("XDG_CONFIG_HOME", home_);
-        qputenv("XDG_CONFIG_DIRS", dirs_);
-    }
-
-    QString PlacesFile() const { return folder.filePath(QStringLiteral("home/Brennmark/CPL-TK3x0/windows.cfg")); }
-
-    QTemporaryDir folder;
-
-private:
-    QByteArray home_;
-    QByteArray dirs_;
-};
-
-// The folders outlive the window, which saves the places as it goes.
-class Diagnostics : public testing::Test, protected PrivateSettingsFolders, public DeviceWindowFixture
+// The fixture's settings folders outlive the window, which saves the places
+// as it goes.
+class Diagnostics : public testing::Test, public DeviceWindowFixture
 {
 protected:
+    QString PlacesFile() const { return settingsHome.filePath(QStringLiteral("user/Brennmark/CPL-TK3x0/windows.cfg")); }
+
     DiagnosticsWindows& Windows() const { return window->Diagnostics(); }
 };
 
@@ -81,7 +60,7 @@ const OpenCase kOpenCases[] = {
 
 TEST_F(Diagnostics, ButtonsAndShortcutsOpenWindowsBesideTheRunningMainWindow)
 {
-    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(settingsHome.isValid());
     for (const OpenCase& c : kOpenCases) {
         SCOPED_TRACE(c.name);
         // Modal, as the program runs it.
@@ -199,7 +178,7 @@ TEST_F(Diagnostics, TheMonitorShowsTheProgramsOwnTrafficWhileItIsOpen)
 
 TEST_F(Diagnostics, WindowsComeBackWhereTheyWereClosed)
 {
-    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(settingsHome.isValid());
     const QRect trafficPlace(50, 60, 1000, 420);
     const QRect trendPlace(120, 90, 880, 540);
     ASSERT_TRUE(Open());
@@ -217,9 +196,7 @@ TEST_F(Diagnostics, WindowsComeBackWhereTheyWereClosed)
     EXPECT_EQ(Windows().OpenTrend().geometry(), trendPlace);
 }
 
-class DiagnosticsScreenshots : public testing::TestWithParam<const char*>,
-                               protected PrivateSettingsFolders,
-                               public DeviceWindowFixture
+class DiagnosticsScreenshots : public testing::TestWithParam<const char*>, public DeviceWindowFixture
 {
 protected:
     DiagnosticsWindows& Windows() const { return window->Diagnostics(); }
