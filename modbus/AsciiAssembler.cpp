@@ -50,7 +50,7 @@ std::optional<int32_t> AsciiAssembler::Judge(const uint8_t* t, uint32_t length)
         return MBUS_E_BAD_REPLY;
 
     const uint8_t function = Hex2(t + 2);
-    const bool exception = function != request_.function && (function & 0x80) != 0;
+    const bool exception = function != request_.function && (function & kExceptionBit) != 0;
     uint32_t expected = 0;
     if (exception) {
         expected = 8;

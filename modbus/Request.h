@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modbus/mbus.h"
+
 #include <cstdint>
 
 namespace mbus {
@@ -7,8 +9,9 @@ namespace mbus {
 // Size of each of a handle's transmit and receive buffers.
 inline constexpr uint32_t kBufferSize = 1024;
 
-inline constexpr uint8_t kReadHolding = 3;
-inline constexpr uint8_t kWriteSingle = 6;
+inline constexpr uint8_t kReadHolding = MBUS_FUNCTION_READ_HOLDING;
+inline constexpr uint8_t kWriteSingle = MBUS_FUNCTION_WRITE_SINGLE;
+inline constexpr uint8_t kExceptionBit = MBUS_FUNCTION_EXCEPTION_BIT;
 
 enum class Framing { Rtu, Ascii, Tcp };
 

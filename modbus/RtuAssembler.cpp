@@ -13,7 +13,7 @@ std::optional<int32_t> RtuAssembler::Feed(const uint8_t* b, uint32_t n)
     if (b[0] != request_.unit)
         return MBUS_E_BAD_REPLY;
 
-    const bool exception = b[1] != request_.function && (b[1] & 0x80) != 0;
+    const bool exception = b[1] != request_.function && (b[1] & kExceptionBit) != 0;
     if (b[1] != request_.function && !exception)
         return MBUS_E_BAD_REPLY;
     const uint32_t expected = exception ? 5u : request_.IsRead() ? b[2] + 5u : 8u;

@@ -27,7 +27,7 @@ std::optional<int32_t> TcpAssembler::Feed(const uint8_t* stream, uint32_t length
         // what its function implies is refused rather than read past its end.
         if (frameLength < 2)
             return MBUS_E_BAD_REPLY;
-        if (f[7] & 0x80) {
+        if (f[7] & kExceptionBit) {
             if (frameLength < 3)
                 return MBUS_E_BAD_REPLY;
             return target_.Exception(f[8]);

@@ -78,6 +78,15 @@ MBUS_ENUM(MBUS_COM_STOP){
 };
 typedef enum MBUS_COM_STOP MBUS_COM_STOP;
 
+// The function codes of the library's transactions, and the bit a device
+// sets in the function code of its reply to report an exception.
+MBUS_ENUM(MBUS_FUNCTION){
+    MBUS_FUNCTION_READ_HOLDING = 3,
+    MBUS_FUNCTION_WRITE_SINGLE = 6,
+    MBUS_FUNCTION_EXCEPTION_BIT = 0x80,
+};
+typedef enum MBUS_FUNCTION MBUS_FUNCTION;
+
 // Checksums. Mbus_Crc16: CRC-16/MODBUS of length (>= 1) bytes; on the wire
 // low byte first. Mbus_Lrc8: LRC of Modbus ASCII over length (>= 2)
 // hexadecimal characters taken in pairs; an odd last character is ignored.

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "modbus/mbus.h"
 #include "tools/sim/StateFile.h"
 
 namespace tk3x0sim {
@@ -110,7 +111,7 @@ uint32_t ThresholdBits(int value, int32_t upper, int32_t lower, int firstBit)
 
 std::vector<uint8_t> Exception(uint8_t function, uint8_t code)
 {
-    return {static_cast<uint8_t>(function | 0x80), code};
+    return {static_cast<uint8_t>(function | MBUS_FUNCTION_EXCEPTION_BIT), code};
 }
 
 ConfigTable TableFor(uint16_t modelId)
@@ -498,10 +499,10 @@ std::optional<DeviceReply> Device::Process(uint8_t unit, std::span<const uint8_t
         return std::nullopt;
     DeviceReply reply;
     switch (pdu[0]) {
-    case 3:
+    case MBUS_FUNCTION_READ_HOLDING:
         reply.pdu = ReadReply(pdu, now);
         break;
-    case 6:
+    case MBUS_FUNCTION_WRITE_SINGLE:
         reply.pdu = WriteReply(pdu, now, reply.dropConnections);
         break;
     default:

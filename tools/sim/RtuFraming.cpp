@@ -24,7 +24,9 @@ void RtuFraming::Feed(std::span<const uint8_t> bytes)
 std::optional<SlaveRequest> RtuFraming::Take(bool gapElapsed)
 {
     constexpr std::size_t kShortRequest = 8;
-    if (buffer_.size() >= kShortRequest && (buffer_[1] == 3 || buffer_[1] == 6) && CrcMatches(buffer_, kShortRequest)) {
+    if (buffer_.size() >= kShortRequest &&
+        (buffer_[1] == MBUS_FUNCTION_READ_HOLDING || buffer_[1] == MBUS_FUNCTION_WRITE_SINGLE) &&
+        CrcMatches(buffer_, kShortRequest)) {
         SlaveRequest request{buffer_[0], {buffer_.begin() + 1, buffer_.begin() + kShortRequest - 2}};
         buffer_.erase(buffer_.begin(), buffer_.begin() + kShortRequest);
         return request;

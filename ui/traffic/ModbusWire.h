@@ -1,14 +1,15 @@
 #pragma once
 
+#include "modbus/mbus.h"
+
 #include <cstdint>
 
 // Modbus wire facts the traffic monitor needs to read frames back.
 namespace ModbusWire {
 
-inline constexpr uint8_t kReadHolding = 3;
-inline constexpr uint8_t kWriteSingle = 6;
-// Set in the function byte of an exception reply.
-inline constexpr uint8_t kExceptionBit = 0x80;
+inline constexpr uint8_t kReadHolding = MBUS_FUNCTION_READ_HOLDING;
+inline constexpr uint8_t kWriteSingle = MBUS_FUNCTION_WRITE_SINGLE;
+inline constexpr uint8_t kExceptionBit = MBUS_FUNCTION_EXCEPTION_BIT;
 
 // RTU: unit, function, CRC low and high byte at least.
 inline constexpr int kRtuShortest = 4;
