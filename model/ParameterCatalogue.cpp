@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "link/DeviceFacts.h"
+
 namespace ParameterCatalogue {
 namespace {
 
@@ -118,8 +120,8 @@ constexpr std::array tk320Groups{
     Group{"TK320_MBUS_TITLE", tk320Mbus},
 };
 
-constexpr Model tk310{0, 27, "TK310_TITLE", "MAIN_FILE_FILTER_TK310", tk310Groups};
-constexpr Model tk320{1, 28, "TK320_TITLE", "MAIN_FILE_FILTER_TK320", tk320Groups};
+constexpr Model tk310{0, DeviceFacts::kTk310, "TK310_TITLE", "MAIN_FILE_FILTER_TK310", tk310Groups};
+constexpr Model tk320{1, DeviceFacts::kTk320, "TK320_TITLE", "MAIN_FILE_FILTER_TK320", tk320Groups};
 
 }  // namespace
 

@@ -4,20 +4,16 @@
 
 #include "app/CLanguage.h"
 #include "app/TextFormat.h"
+#include "link/DeviceFacts.h"
 #include "ui/discovery/ScanResult.h"
-
-namespace {
-constexpr uint16_t kTk310 = 27;
-constexpr uint16_t kTk320 = 28;
-}  // namespace
 
 DiscoveryRow DiscoveryRow::FromResult(const ScanResult& result, const CLanguage& language)
 {
     DiscoveryRow row;
     row.unit = QString::number(result.unit);
-    if (result.modelId == kTk310)
+    if (result.modelId == DeviceFacts::kTk310)
         row.device = QStringLiteral("TK-310 v%1").arg(result.version);
-    else if (result.modelId == kTk320)
+    else if (result.modelId == DeviceFacts::kTk320)
         row.device = QStringLiteral("TK-320 v%1").arg(result.version);
     else
         row.device = FormatText(language.GetText(QStringLiteral("FIND_UNKNOWN_DEVICE")), unsigned{result.modelId});
