@@ -5,7 +5,7 @@
 ProbeOrder::ProbeOrder()
 {
     std::size_t next = 0;
-    // A device that still has its factory address answers at its model id.
+    // The addresses equal to the two model ids are the likeliest; try them first.
     units[next++] = DeviceFacts::kTk310;
     units[next++] = DeviceFacts::kTk320;
     for (unsigned unit = 1; unit <= kSize; ++unit) {
