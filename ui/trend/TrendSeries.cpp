@@ -18,7 +18,7 @@ const TrendSeriesInfo kSeries[kTrendSeriesCount] = {
     {"TREND_SERIES_OUTPUT_CURRENT", "mA", 2, kMilliampereAxis, QColor(0x8A, 0x6A, 0x10)},
     {"TREND_SERIES_COUNTER", "", 0, kCountAxis, QColor(0x44, 0x44, 0x44)},
     {"TREND_SERIES_SENSOR_TEMP", "\u00B0C", 1, kCelsiusAxis, QColor(0xE0, 0x70, 0x00)},
-    {"TREND_SERIES_HUMIDITY", "%", 0, kPercentAxis, QColor(0x20, 0x80, 0xD0)},
+    {"TREND_SERIES_HUMIDITY", "%", 0, kPercentAxis, QColor(0xD6, 0x33, 0x7F)},
     {"TREND_SERIES_PRESSURE", "Pa", 0, kPascalAxis, QColor(0x90, 0x30, 0x60)},
 };
 
