@@ -4,11 +4,7 @@
 
 #include <algorithm>
 
-TrendRecorder::TrendRecorder(size_t capacity) : times_(std::max<size_t>(capacity, 1))
-{
-    for (std::vector<double>& series : values_)
-        series.resize(times_.size());
-}
+TrendRecorder::TrendRecorder(size_t capacity) : capacity_(std::max<size_t>(capacity, 1)) {}
 
 void TrendRecorder::Add(qint64 timeMs, const LiveValues& live)
 {
@@ -21,15 +17,21 @@ void TrendRecorder::AddValues(qint64 timeMs, const TrendValues& values)
 {
     if (size_ > 0)
         timeMs = std::max(timeMs, TimeAt(size_ - 1));
-    size_t slot = 0;
-    if (size_ == times_.size()) {
-        slot = first_;
-        for (int s = 0; s < kTrendSeriesCount; ++s)
-            present_[s] -= HasValue(values_[s][slot]) ? 1 : 0;
-        first_ = (first_ + 1) % times_.size();
+    if (size_ < capacity_) {
+        // Storage grows with the recording, so that a trend nobody looks at
+        // costs little memory; it is never larger than the ring.
+        if (times_.size() == times_.capacity())
+            Reserve(std::min(capacity_, std::max<size_t>(kFirstReserve, 2 * times_.size())));
+        times_.push_back(0);
+        for (std::vector<double>& series : values_)
+            series.push_back(0);
+        ++size_;
     } else {
-        slot = Slot(size_++);
+        for (int s = 0; s < kTrendSeriesCount; ++s)
+            present_[s] -= HasValue(values_[s][first_]) ? 1 : 0;
+        first_ = (first_ + 1) % capacity_;
     }
+    const size_t slot = Slot(size_ - 1);
     times_[slot] = timeMs;
     for (int s = 0; s < kTrendSeriesCount; ++s) {
         values_[s][slot] = values[s];
@@ -37,8 +39,18 @@ void TrendRecorder::AddValues(qint64 timeMs, const TrendValues& values)
     }
 }
 
+void TrendRecorder::Reserve(size_t samples)
+{
+    times_.reserve(samples);
+    for (std::vector<double>& series : values_)
+        series.reserve(samples);
+}
+
 void TrendRecorder::Clear()
 {
+    times_.clear();
+    for (std::vector<double>& series : values_)
+        series.clear();
     first_ = 0;
     size_ = 0;
     std::fill(std::begin(present_), std::end(present_), 0);
@@ -76,7 +88,7 @@ std::vector<std::vector<QPointF>> TrendRecorder::Decimate(int series, qint64 fro
         return pieces;
     const std::vector<double>& values = values_[series];
     const double columnsPerMs = double(columns) / double(toMs - fromMs);
-    const size_t capacity = times_.size();
+    const size_t stored = times_.size();
 
     // The lowest and the highest sample (by slot) of the column being
     // gathered; `lowFirst` keeps them in the order they were taken.
@@ -100,7 +112,7 @@ std::vector<std::vector<QPointF>> TrendRecorder::Decimate(int series, qint64 fro
 
     qint64 previousTime = 0;
     size_t i = LowerBound(fromMs);
-    for (size_t slot = i < size_ ? Slot(i) : 0; i < size_; ++i, slot = slot + 1 == capacity ? 0 : slot + 1) {
+    for (size_t slot = i < size_ ? Slot(i) : 0; i < size_; ++i, slot = slot + 1 == stored ? 0 : slot + 1) {
         const qint64 time = times_[slot];
         if (time > toMs)
             break;

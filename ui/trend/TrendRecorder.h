@@ -35,7 +35,7 @@ public:
     void Clear();
 
     size_t Size() const { return size_; }
-    size_t Capacity() const { return times_.size(); }
+    size_t Capacity() const { return capacity_; }
     // Sample i, 0 the oldest.
     qint64 TimeAt(size_t i) const { return times_[Slot(i)]; }
     double ValueAt(size_t i, int series) const { return values_[series][Slot(i)]; }
@@ -52,7 +52,12 @@ public:
     std::vector<std::vector<QPointF>> Decimate(int series, qint64 fromMs, qint64 toMs, int columns) const;
 
 private:
+    static constexpr size_t kFirstReserve = 4096;
+
     size_t Slot(size_t i) const { return (first_ + i) % times_.size(); }
+    void Reserve(size_t samples);
+
+    size_t capacity_;
 
     std::vector<qint64> times_;
     std::vector<double> values_[kTrendSeriesCount];

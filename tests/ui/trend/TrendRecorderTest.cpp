@@ -283,6 +283,33 @@ TEST(TrendRecording, RingDropsTheOldestAndForgetsTheirSeries)
     EXPECT_FALSE(recorder.HasAny(kCounter)) << "the only counter value has dropped";
 }
 
+// Storage grows in steps up to the ring's size; the ring then wraps over
+// what was grown, and a cleared recorder starts again from nothing.
+TEST(TrendRecording, WrapsOverGrownStorageAndStartsAfreshWhenCleared)
+{
+    const size_t capacity = 10000;
+    TrendRecorder recorder(capacity);
+    for (size_t i = 0; i < 2 * capacity + 123; ++i)
+        recorder.AddValues(kStart + qint64(i), Only(kCounter, double(i)));
+    ASSERT_EQ(recorder.Size(), capacity);
+    EXPECT_EQ(recorder.Capacity(), capacity);
+    EXPECT_EQ(recorder.TimeAt(0), kStart + qint64(capacity + 123));
+    EXPECT_DOUBLE_EQ(recorder.ValueAt(capacity - 1, kCounter), double(2 * capacity + 122));
+    const auto pieces = recorder.Decimate(kCounter, kStart, kStart + qint64(3 * capacity), int(capacity));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].front().y(), double(capacity + 123));
+    EXPECT_EQ(pieces[0].back().y(), double(2 * capacity + 122));
+    EXPECT_TRUE(std::is_sorted(pieces[0].begin(), pieces[0].end(),
+                               [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+
+    recorder.Clear();
+    EXPECT_EQ(recorder.Size(), 0u);
+    EXPECT_FALSE(recorder.HasAny(kCounter));
+    recorder.AddValues(kStart, Only(kHumidity, 40));
+    ASSERT_EQ(recorder.Size(), 1u);
+    EXPECT_DOUBLE_EQ(recorder.ValueAt(0, kHumidity), 40);
+}
+
 TEST(TrendRecording, TimeNeverGoesBack)
 {
     TrendRecorder recorder;
