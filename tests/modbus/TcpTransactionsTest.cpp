@@ -278,6 +278,12 @@ TEST(TcpOpen, ManyHandlesLeaveNothingBehind)
     for (int i = 0; i < 500; ++i) {
         ConnectionHandle* handle = Mbus_TcpOpen(L"127.0.0.1", peer.Port(), 1000);
         ASSERT_NE(handle, nullptr) << i;
+        // The next open only once the peer has taken this one: its accept
+        // queue then never holds more than one request, so a peer thread
+        // starved on a busy machine slows the loop down instead of letting
+        // the queue fill, a connection request be dropped and an open wait
+        // out the client's one-second retransmission.
+        ASSERT_TRUE(peer.WaitForAccepted(i + 2, 5s)) << i;
         ASSERT_EQ(Mbus_TcpClose(handle), 0);
     }
     // Closing must not wait out the receive thread's 500 ms receive time-out.
