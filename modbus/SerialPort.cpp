@@ -43,10 +43,24 @@ std::string PortPath(uint32_t number)
     return {};
 }
 
-// Port number of "COMn" with n 1-255 and nothing after it; 0 otherwise.
+// The device's own platform names its ports in any letter case ("com7" is
+// "COM7"); only ASCII letters fold, so no locale can change what matches.
+bool StartsWithComIgnoringCase(const std::wstring& name)
+{
+    constexpr wchar_t kPrefix[] = L"COM";
+    for (size_t i = 0; i < 3; ++i) {
+        const wchar_t c = name[i];
+        if (c != kPrefix[i] && c != kPrefix[i] - L'A' + L'a')
+            return false;
+    }
+    return true;
+}
+
+// Port number of "COMn" (any case) with n 1-255 and nothing after it; 0
+// otherwise.
 uint32_t PortNumber(const std::wstring& name)
 {
-    if (name.size() < 4 || name.size() > 6 || name.compare(0, 3, L"COM") != 0)
+    if (name.size() < 4 || name.size() > 6 || !StartsWithComIgnoringCase(name))
         return 0;
     uint32_t n = 0;
     for (size_t i = 3; i < name.size(); ++i) {

@@ -11,11 +11,11 @@ namespace mbus {
 
 // A serial device opened exclusively, in non-blocking raw mode.
 //
-// Port names: "COMn" (n 1-255, optionally behind "\\.\") resolve through the
-// folder named by the environment variable MBUS_COM_DIR (its entry "COMn")
-// when that is set, otherwise through a fixed table: COM1-32 /dev/ttyS0-31,
-// COM33-64 /dev/ttyUSB0-31, COM65-96 /dev/ttyACM0-31. Absolute device paths
-// are taken as they are.
+// Port names: "COMn" (n 1-255, letters in any case, optionally behind
+// "\\.\") resolve through the folder named by the environment variable
+// MBUS_COM_DIR (its entry "COMn") when that is set, otherwise through a
+// fixed table: COM1-32 /dev/ttyS0-31, COM33-64 /dev/ttyUSB0-31, COM65-96
+// /dev/ttyACM0-31. Absolute device paths are taken as they are.
 class SerialPort final : public Transport
 {
 public:

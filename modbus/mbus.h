@@ -93,9 +93,10 @@ typedef enum MBUS_FUNCTION MBUS_FUNCTION;
 MBUS_API uint16_t Mbus_Crc16(const uint8_t* data, uint32_t length);
 MBUS_API uint8_t Mbus_Lrc8(const char* text, uint32_t length);
 
-// Serial handles. Port names are "COMn" (n 1-255, a leading "\\.\" is
-// tolerated) or an absolute device path. Mbus_ComAvailableList writes the
-// numbers n of the present ports in ascending order and gives their count.
+// Serial handles. Port names are "COMn" (n 1-255, letters in any case, a
+// leading "\\.\" is tolerated) or an absolute device path.
+// Mbus_ComAvailableList writes the numbers n of the present ports in
+// ascending order and gives their count.
 MBUS_API int32_t Mbus_ComAvailableList(uint8_t* list, uint32_t size);
 MBUS_API ConnectionHandle* Mbus_ComOpen(const wchar_t* name);
 MBUS_API int32_t Mbus_ComSetup(ConnectionHandle* handle, MBUS_COM_SPEED speed, MBUS_COM_BITS bits,

@@ -54,11 +54,13 @@ TEST_F(SerialPorts, PortNames)
         std::wstring name;
         bool opens;
     };
+    // The letters of "COMn" count in any case, as on the device's own platform.
     const NameCase cases[] = {
-        {L"COM1", true},       {L"\\\\.\\COM1", true}, {L"COM200", true},   {Wide(name59), true},
-        {Wide(name60), false}, {L"COM2", false},       {L"COM3", false},    {L"COM0", false},
-        {L"COM01", false},     {L"COM256", false},     {L"COM1x", false},   {L"com1", false},
-        {L"", false},          {L"ttyS0", false},      {L"\\\\.\\", false}, {Wide(plainFile), false},
+        {L"COM1", true},   {L"\\\\.\\COM1", true}, {L"COM200", true}, {Wide(name59), true},   {Wide(name60), false},
+        {L"COM2", false},  {L"COM3", false},       {L"COM0", false},  {L"COM01", false},      {L"COM256", false},
+        {L"COM1x", false}, {L"", false},           {L"ttyS0", false}, {L"\\\\.\\", false},    {Wide(plainFile), false},
+        {L"com1", true},   {L"Com200", true},      {L"cOM1", true},   {L"\\\\.\\com1", true}, {L"com01", false},
+        {L"com2", false},  {L"cm1", false},        {L"kom1", false},
     };
     for (const NameCase& c : cases) {
         ConnectionHandle* handle = Mbus_ComOpen(c.name.c_str());
