@@ -4,9 +4,7 @@
 #include <limits>
 #include <system_error>
 
-#include "modbus/AsciiAssembler.h"
-#include "modbus/RtuAssembler.h"
-#include "modbus/TcpAssembler.h"
+#include "modbus/FramingAssembler.h"
 
 namespace mbus {
 namespace {
@@ -140,12 +138,8 @@ int32_t Transaction::Attempt(Request& request, ReplyTarget target, uint32_t time
     }
     h.transmitLength = BuildRequest(framing, request, h.transmit);
 
-    RtuAssembler rtu(request, target);
-    AsciiAssembler ascii(request, target);
-    TcpAssembler tcp(request, target);
-    ReplyAssembler& assembler = framing == Framing::Tcp     ? static_cast<ReplyAssembler&>(tcp)
-                                : framing == Framing::Ascii ? static_cast<ReplyAssembler&>(ascii)
-                                                            : static_cast<ReplyAssembler&>(rtu);
+    FramingAssembler chosen(framing, request, target);
+    ReplyAssembler& assembler = *chosen;
 
     const TraceView trace{h.trace, TraceFraming(framing)};
     const int32_t sent = io.Send(h.transmit, h.transmitLength, trace);

@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "modbus/AsciiAssembler.h"
 #include "modbus/Checksum.h"
+#include "modbus/FramingAssembler.h"
 #include "modbus/Request.h"
-#include "modbus/RtuAssembler.h"
-#include "modbus/TcpAssembler.h"
 #include "modbus/mbus.h"
 
 namespace mbus {
@@ -116,21 +113,6 @@ struct AssemblerCase
     uint32_t exception = 0;             // last exception code afterwards
 };
 
-std::unique_ptr<ReplyAssembler> MakeAssembler(const AssemblerCase& c, uint16_t* values,
-                                              std::atomic<uint32_t>& lastException)
-{
-    const ReplyTarget target(values, c.capacity, lastException);
-    switch (c.framing) {
-    case Framing::Ascii:
-        return std::make_unique<AsciiAssembler>(c.request, target);
-    case Framing::Tcp:
-        return std::make_unique<TcpAssembler>(c.request, target);
-    case Framing::Rtu:
-        break;
-    }
-    return std::make_unique<RtuAssembler>(c.request, target);
-}
-
 std::vector<Bytes> OneByOne(const Bytes& frame)
 {
     std::vector<Bytes> out;
@@ -147,7 +129,7 @@ TEST_P(Assemblers, JudgeTheStream)
     const AssemblerCase& c = GetParam();
     uint16_t values[64] = {};
     std::atomic<uint32_t> lastException{0};
-    auto assembler = MakeAssembler(c, values, lastException);
+    FramingAssembler assembler(c.framing, c.request, ReplyTarget(values, c.capacity, lastException));
 
     Bytes stream;
     std::optional<int32_t> result;

@@ -12,9 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "modbus/AsciiAssembler.h"
-#include "modbus/RtuAssembler.h"
-#include "modbus/TcpAssembler.h"
+#include "modbus/FramingAssembler.h"
 #include "modbus/mbus.h"
 
 namespace {
@@ -44,18 +42,7 @@ void Run(mbus::Framing framing, const mbus::Request& request, uint32_t capacity,
     std::unique_ptr<uint16_t[]> values(capacity ? new uint16_t[capacity] : nullptr);
     std::atomic<uint32_t> lastException{0};
     const mbus::ReplyTarget target(values.get(), capacity, lastException);
-    std::unique_ptr<mbus::ReplyAssembler> assembler;
-    switch (framing) {
-    case mbus::Framing::Rtu:
-        assembler = std::make_unique<mbus::RtuAssembler>(request, target);
-        break;
-    case mbus::Framing::Ascii:
-        assembler = std::make_unique<mbus::AsciiAssembler>(request, target);
-        break;
-    case mbus::Framing::Tcp:
-        assembler = std::make_unique<mbus::TcpAssembler>(request, target);
-        break;
-    }
+    mbus::FramingAssembler assembler(framing, request, target);
     // Like a receive buffer: at most 1023 bytes are ever held.
     const size_t limit = size < mbus::kBufferSize - 1 ? size : mbus::kBufferSize - 1;
     size_t received = 0;
