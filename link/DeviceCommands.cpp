@@ -27,15 +27,16 @@ int DeviceCommands::IsPasswordRequired()
         return 1;
     uint16_t protection = 0;
     const int32_t result = Transact([&](ConnectionHandle* handle, uint32_t unit) {
-        return Mbus_Read03(handle, unit, kProtectionRegister, 1, &protection, 1, kTimeout, kAttempts);
+        return Mbus_Read03(handle, unit, DeviceFacts::kProtectionRegister, 1, &protection, 1, DeviceFacts::kTimeoutMs,
+                           DeviceFacts::kAttempts);
     });
     return result > 0 && protection == 0 ? 0 : 1;
 }
 
-void DeviceCommands::PasswordRegisters(const QString& text, uint16_t (&registers)[kPasswordLength])
+void DeviceCommands::PasswordRegisters(const QString& text, uint16_t (&registers)[DeviceFacts::kPasswordLength])
 {
     const QByteArray bytes = DeviceCodePage::FromText(text);
-    for (uint16_t k = 0; k < kPasswordLength; ++k)
+    for (uint16_t k = 0; k < DeviceFacts::kPasswordLength; ++k)
         registers[k] = k < bytes.size() ? uint16_t(int16_t(int8_t(bytes[k]))) : 0;
 }
 
@@ -45,10 +46,11 @@ int DeviceCommands::UnlockDevice(const QString& password)
         return 0;
     if (IsPasswordRequired() == 0)
         return 1;
-    uint16_t registers[kPasswordLength];
+    uint16_t registers[DeviceFacts::kPasswordLength];
     PasswordRegisters(password, registers);
     const int32_t result = Transact([&](ConnectionHandle* handle, uint32_t unit) {
-        return Mbus_MultiWrite06(handle, unit, kPasswordEntry, kPasswordLength, registers, kTimeout, kAttempts);
+        return Mbus_MultiWrite06(handle, unit, DeviceFacts::kPasswordEntryRegister, DeviceFacts::kPasswordLength,
+                                 registers, DeviceFacts::kTimeoutMs, DeviceFacts::kAttempts);
     });
     return result > 0 ? 1 : 0;
 }
@@ -58,7 +60,8 @@ int DeviceCommands::Command(uint16_t code)
     if (!Connected())
         return 0;
     const int32_t result = Transact([&](ConnectionHandle* handle, uint32_t unit) {
-        return Mbus_Write06(handle, unit, kCommandRegister, code, kTimeout, kAttempts);
+        return Mbus_Write06(handle, unit, DeviceFacts::kCommandRegister, code, DeviceFacts::kTimeoutMs,
+                            DeviceFacts::kAttempts);
     });
     return result > 0 ? 1 : 0;
 }
@@ -94,7 +97,8 @@ int DeviceCommands::PresetCounter(uint32_t value)
         return 0;
     const uint16_t registers[2] = {uint16_t(value / 65536), uint16_t(value % 65536)};
     const int32_t result = Transact([&](ConnectionHandle* handle, uint32_t unit) {
-        return Mbus_MultiWrite06(handle, unit, kCounterHigh, 2, registers, kTimeout, kAttempts);
+        return Mbus_MultiWrite06(handle, unit, DeviceFacts::kCounterHighRegister, 2, registers, DeviceFacts::kTimeoutMs,
+                                 DeviceFacts::kAttempts);
     });
     return result > 0 ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/DeviceFacts.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -23,14 +25,6 @@ public:
     static constexpr uint16_t kResetCounter = 0xF225;
     static constexpr uint16_t kStoreParameters = 0x472C;
 
-    static constexpr uint16_t kCommandRegister = 50;
-    static constexpr uint16_t kPasswordEntry = 51;
-    static constexpr uint16_t kPasswordLength = 8;
-    static constexpr uint16_t kProtectionRegister = 116;
-    static constexpr uint16_t kCounterHigh = 4;
-    static constexpr uint32_t kTimeout = 250;
-    static constexpr uint32_t kAttempts = 2;
-
     DeviceCommands(DeviceLink& link, const AppSettings& settings);
 
     int IsPasswordRequired();
@@ -46,7 +40,7 @@ public:
 
     // The eight password-entry registers for a text: one character each,
     // sign-extended from its byte, zeros after the last.
-    static void PasswordRegisters(const QString& text, uint16_t (&registers)[kPasswordLength]);
+    static void PasswordRegisters(const QString& text, uint16_t (&registers)[DeviceFacts::kPasswordLength]);
 
 private:
     bool Connected() const;

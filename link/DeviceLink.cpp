@@ -4,6 +4,7 @@
 #include "app/CLanguage.h"
 #include "app/TextFormat.h"
 #include "app/UserMessages.h"
+#include "link/CloseConnection.h"
 #include "link/DeviceLinkWorker.h"
 #include "link/LiveDisplayTimer.h"
 #include "link/TransactionWait.h"
@@ -56,12 +57,8 @@ int DeviceLink::DisconnectDevice()
         if (state->workerThread.joinable())
             state->workerThread.join();
 
-        if (ConnectionHandle* handle = state->TakeConnection()) {
-            if (state->profile.tcp)
-                Mbus_TcpClose(handle);
-            else
-                Mbus_ComClose(handle);
-        }
+        ConnectionHandle* handle = state->TakeConnection();
+        CloseConnection(handle, state->profile.tcp);
     });
     return 1;
 }

@@ -1,8 +1,10 @@
 #include "link/DeviceLinkWorker.h"
 
+#include "link/CloseConnection.h"
 #include "link/DeviceFacts.h"
 #include "link/DeviceLinkState.h"
 #include "link/LinkNotices.h"
+#include "modbus/RetryTimeout.h"
 #include "modbus/mbus.h"
 
 #include <cerrno>
@@ -10,8 +12,6 @@
 #include <span>
 
 namespace {
-
-constexpr uint32_t kCapacity = 64;
 
 uint32_t Join(uint16_t high, uint16_t low)
 {
@@ -40,13 +40,14 @@ const Block kTk310Blocks[] = {
          v.sensorHumidity = int16_t(r[1]);
      }},
     {16, 1, [](LiveValues& v, std::span<const uint16_t> r) { v.convertedValue = int16_t(r[0]); }},
-    {100, 4,
+    {DeviceFacts::kModeRegister, 4,
      [](LiveValues& v, std::span<const uint16_t> r) {
          v.mode = int16_t(r[0]);
          v.digitalSensor = int16_t(r[1]);
          v.relayControl = int16_t(r[3]);
      }},
-    {130, 1, [](LiveValues& v, std::span<const uint16_t> r) { v.conversionEnabled = int16_t(r[0]); }},
+    {DeviceFacts::kConversionRegister, 1,
+     [](LiveValues& v, std::span<const uint16_t> r) { v.conversionEnabled = int16_t(r[0]); }},
 };
 
 const Block kTk320Blocks[] = {
@@ -66,14 +67,16 @@ const Block kTk320Blocks[] = {
          v.convertedValue = int16_t(r[0]);
          v.outputValue = int16_t(r[1]);
      }},
-    {100, 4,
+    {DeviceFacts::kModeRegister, 4,
      [](LiveValues& v, std::span<const uint16_t> r) {
          v.mode = int16_t(r[0]);
          v.digitalSensor = int16_t(r[1]);
          v.digitalParameter = int16_t(r[3]);
      }},
-    {130, 1, [](LiveValues& v, std::span<const uint16_t> r) { v.conversionEnabled = int16_t(r[0]); }},
-    {150, 1, [](LiveValues& v, std::span<const uint16_t> r) { v.outputMode = int16_t(r[0]); }},
+    {DeviceFacts::kConversionRegister, 1,
+     [](LiveValues& v, std::span<const uint16_t> r) { v.conversionEnabled = int16_t(r[0]); }},
+    {DeviceFacts::kOutputControlRegister, 1,
+     [](LiveValues& v, std::span<const uint16_t> r) { v.outputMode = int16_t(r[0]); }},
 };
 
 }  // namespace
@@ -156,23 +159,23 @@ ConnectionHandle* DeviceLinkWorker::OpenSerial()
 
 DeviceLinkWorker::Identity DeviceLinkWorker::Identify(ConnectionHandle* handle)
 {
-    // The attempts are made one by one, with the time-out doubling as the
-    // library would double it, so that a stop request is seen between them
+    // The attempts are made one by one, with the time-out growing as the
+    // library would let it grow, so that a stop request is seen between them
     // instead of after all of them.
     const LinkTiming& timing = state_->timing;
-    uint16_t registers[kCapacity] = {};
+    uint16_t registers[DeviceFacts::kRegisterCapacity] = {};
     int32_t result = 0;
     uint32_t timeout = timing.identifyTimeout;
     for (uint32_t attempt = 0; attempt < timing.identifyAttempts; ++attempt) {
         if (state_->StopRequested())
             return Identity::Stopped;
-        result = Mbus_Read03(handle, state_->profile.deviceAddress, 0, 2, registers, kCapacity, timeout, 1);
+        result = Mbus_Read03(handle, state_->profile.deviceAddress, DeviceFacts::kIdentificationRegister,
+                             DeviceFacts::kIdentificationCount, registers, DeviceFacts::kRegisterCapacity, timeout, 1);
         if (result > 0)
             break;
-        timeout =
-            timeout > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max() : timeout * 2;
+        timeout = mbus::RetryTimeout(timeout);
     }
-    if (result != 2)
+    if (result != DeviceFacts::kIdentificationCount)
         return Identity::Lost;
 
     failures_ = 0;
@@ -197,9 +200,9 @@ void DeviceLinkWorker::Poll(ConnectionHandle* handle, uint16_t modelId)
     for (const Block& block : blocks) {
         if (state_->StopRequested())
             return;
-        uint16_t registers[kCapacity] = {};
+        uint16_t registers[DeviceFacts::kRegisterCapacity] = {};
         const int32_t result = Mbus_Read03(handle, state_->profile.deviceAddress, block.first, block.count, registers,
-                                           kCapacity, timing.pollTimeout, timing.pollAttempts);
+                                           DeviceFacts::kRegisterCapacity, timing.pollTimeout, timing.pollAttempts);
         if (result == block.count)
             state_->Update(
                 [&](LiveValues& live) { block.store(live, std::span<const uint16_t>(registers, block.count)); });
@@ -210,9 +213,5 @@ void DeviceLinkWorker::DropConnection()
 {
     ConnectionHandle* handle = state_->TakeConnection();
     connection_ = nullptr;
-    // Both close functions close either kind of handle.
-    if (state_->profile.tcp)
-        Mbus_TcpClose(handle);
-    else
-        Mbus_ComClose(handle);
+    CloseConnection(handle, state_->profile.tcp);
 }

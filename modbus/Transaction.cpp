@@ -1,10 +1,10 @@
 #include "modbus/Transaction.h"
 
 #include <chrono>
-#include <limits>
 #include <system_error>
 
 #include "modbus/FramingAssembler.h"
+#include "modbus/RetryTimeout.h"
 
 namespace mbus {
 namespace {
@@ -13,11 +13,6 @@ uint32_t TickMs()
 {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-uint32_t Doubled(uint32_t timeout)
-{
-    return timeout > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max() : timeout * 2;
 }
 
 MBUS_TRACE_FRAMING TraceFraming(Framing framing)
@@ -120,7 +115,7 @@ int32_t Transaction::WithAttempts(Request& request, ReplyTarget target)
         result = Attempt(request, target, timeout);
         if (result > 0)
             break;
-        timeout = Doubled(timeout);
+        timeout = RetryTimeout(timeout);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "app/TextFormat.h"
 #include "app/UserMessages.h"
 #include "app/VersionText.h"
+#include "link/DeviceFacts.h"
 #include "model/ModelSelector.h"
 #include "model/ParameterCatalogue.h"
 #include "model/ProfileFile.h"
@@ -28,7 +29,6 @@ const QString kNotFound = QStringLiteral("not found");
 const QString kDefaultSuffix = QStringLiteral("TK310");
 // Longest value written, as with a 128-unit buffer and its terminator.
 constexpr qsizetype kMaxWrittenLength = 127;
-constexpr qsizetype kMaxPasswordLength = 8;
 
 // The grid stays disabled for the whole dialog and file work and comes back
 // on every way out.
@@ -177,7 +177,7 @@ void DeviceSettingsFile::LoadSettingsFromFile()
                                    errorCaption, UserMessages::Icon::Warning);
                 }
             } else if (kind == REG_TEXT8) {
-                if (text.size() > kMaxPasswordLength || !row->SetValue(CParameterValue::FromText(text))) {
+                if (text.size() > DeviceFacts::kPasswordLength || !row->SetValue(CParameterValue::FromText(text))) {
                     messages_.Show(FormatText(language_.GetText("MSG_VALUE_STR_ERR_SKIP"), text, row->name),
                                    errorCaption, UserMessages::Icon::Warning);
                 }

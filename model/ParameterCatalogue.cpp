@@ -32,11 +32,11 @@ constexpr Row Decimal(const char* stem, uint8_t address, int32_t decimals, doubl
 
 constexpr Row Password(const char* stem, uint8_t address, const char* initial)
 {
-    return {stem, RowClass::Password, address, 0, 0, 0, 0, initial, 8};
+    return {stem, RowClass::Password, address, 0, 0, 0, 0, initial, DeviceFacts::kPasswordLength};
 }
 
 constexpr std::array tk310Global{
-    List("TK310_GLOBAL_MODE", 100, 0),
+    List("TK310_GLOBAL_MODE", DeviceFacts::kModeRegister, 0),
     List("TK310_GLOBAL_DIG_SENS", 101, 0),
     Decimal("TK310_GLOBAL_TEMP_CORR", 102, 1, -9.9, 9.9, 0.0),
     List("TK310_GLOBAL_RELAY_CTRL", 103, 0),
@@ -54,7 +54,7 @@ constexpr std::array tk310Ttl{
 };
 
 constexpr std::array tk310Conv{
-    List("TK310_CONV_ENABLE", 130, 0),
+    List("TK310_CONV_ENABLE", DeviceFacts::kConversionRegister, 0),
     Int("TK310_CONV_INP_MIN", 131, 0, 2000, 0),
     Int("TK310_CONV_INP_MAX", 132, 0, 2000, 1000),
     Int("TK310_CONV_OUT_MIN", 133, -32767, 32767, 0),
@@ -62,8 +62,12 @@ constexpr std::array tk310Conv{
 };
 
 constexpr std::array tk310Mbus{
-    List("TK310_MBUS_MODE", 109, 0), Int("TK310_MBUS_UID", 110, 1, 127, 1), List("TK310_MBUS_SPEED", 111, 3),
-    List("TK310_MBUS_STOP", 112, 0), List("TK310_MBUS_PWD", 116, 0),        Password("TK310_MBUS_PWDVL", 117, "zetra"),
+    List("TK310_MBUS_MODE", 109, 0),
+    Int("TK310_MBUS_UID", 110, 1, 127, 1),
+    List("TK310_MBUS_SPEED", 111, 3),
+    List("TK310_MBUS_STOP", 112, 0),
+    List("TK310_MBUS_PWD", DeviceFacts::kProtectionRegister, 0),
+    Password("TK310_MBUS_PWDVL", DeviceFacts::kPasswordTextRegister, "zetra"),
 };
 
 constexpr std::array tk310Groups{
@@ -74,7 +78,7 @@ constexpr std::array tk310Groups{
 };
 
 constexpr std::array tk320Global{
-    List("TK320_GLOBAL_MODE", 100, 1),
+    List("TK320_GLOBAL_MODE", DeviceFacts::kModeRegister, 1),
     List("TK320_GLOBAL_DIG_SENS", 101, 0),
     Decimal("TK320_GLOBAL_TEMP_CORR", 102, 1, -9.9, 9.9, 0.0),
     List("TK320_GLOBAL_DIG_PARAM", 103, 0),
@@ -86,7 +90,7 @@ constexpr std::array tk320Global{
 };
 
 constexpr std::array tk320Conv{
-    List("TK320_CONV_ENABLE", 130, 0),
+    List("TK320_CONV_ENABLE", DeviceFacts::kConversionRegister, 0),
     Int("TK320_CONV_INP_MIN", 131, 0, 2000, 0),
     Int("TK320_CONV_INP_MAX", 132, 0, 2000, 1000),
     Int("TK320_CONV_OUT_MIN", 133, -32767, 32767, 0),
@@ -94,7 +98,7 @@ constexpr std::array tk320Conv{
 };
 
 constexpr std::array tk320Out{
-    List("TK320_OUT_ENABLE", 150, 0),
+    List("TK320_OUT_ENABLE", DeviceFacts::kOutputControlRegister, 0),
     Int("TK320_OUT_VAL", 151, -500, 2500, 0),
     List("TK320_OUT_CONV", 152, 0),
     Int("TK320_OUT_CONV_INP_MIN", 153, -500, 2500, 0),
@@ -109,8 +113,8 @@ constexpr std::array tk320Mbus{
     List("TK320_MBUS_SPEED", 111, 3),
     List("TK320_MBUS_STOP", 112, 0),
     List("TK320_MBUS_LINE", 113, 0),
-    List("TK320_MBUS_PWD", 116, 0),
-    Password("TK320_MBUS_PWDVL", 117, "zetra"),
+    List("TK320_MBUS_PWD", DeviceFacts::kProtectionRegister, 0),
+    Password("TK320_MBUS_PWDVL", DeviceFacts::kPasswordTextRegister, "zetra"),
 };
 
 constexpr std::array tk320Groups{

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "link/DeviceCodePage.h"
+#include "link/DeviceFacts.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceLinkState.h"
 #include "modbus/mbus.h"
@@ -47,19 +48,19 @@ void ParameterReader::ReadRow(DeviceLinkState& link, CParameterItem& row, bool c
         count = 2;
         break;
     case REG_TEXT8:
-        count = 8;
+        count = DeviceFacts::kPasswordLength;
         break;
     default:
         return;
     }
 
-    uint16_t registers[ParameterTransfer::kRegisterBuffer] = {};
+    uint16_t registers[DeviceFacts::kRegisterCapacity] = {};
     uint32_t exception = 0;
     const uint32_t unit = context_.settings.deviceAddress;
     const uint32_t address = descriptor.address;
     const int32_t result = context_.link.Transact(link, [&](ConnectionHandle* handle) {
-        const int32_t r = Mbus_Read03(handle, unit, address, count, registers, ParameterTransfer::kRegisterBuffer,
-                                      ParameterTransfer::kTimeout, ParameterTransfer::kAttempts);
+        const int32_t r = Mbus_Read03(handle, unit, address, count, registers, DeviceFacts::kRegisterCapacity,
+                                      DeviceFacts::kTimeoutMs, DeviceFacts::kAttempts);
         if (r < 0)
             Mbus_GetDeviceError(handle, &exception);
         return r;
@@ -97,7 +98,7 @@ void ParameterReader::TakeText(CParameterItem& row, const uint16_t* registers, b
         return;
     }
     QByteArray bytes;
-    for (int k = 0; k < 8 && (registers[k] & 0xFF) != 0; ++k)
+    for (int k = 0; k < DeviceFacts::kPasswordLength && (registers[k] & 0xFF) != 0; ++k)
         bytes.append(char(registers[k] & 0xFF));
     const QString text = DeviceCodePage::ToText(bytes);
     if (row.SetValue(CParameterValue::FromText(text))) {

@@ -35,10 +35,6 @@ struct ParameterTransferContext
 class ParameterTransfer
 {
 public:
-    static constexpr uint32_t kRegisterBuffer = 64;
-    static constexpr uint32_t kTimeout = 250;
-    static constexpr uint32_t kAttempts = 2;
-
     explicit ParameterTransfer(const ParameterTransferContext& context);
     ~ParameterTransfer();
 

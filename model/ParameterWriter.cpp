@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "link/DeviceCommands.h"
+#include "link/DeviceFacts.h"
 #include "link/DeviceLink.h"
 #include "link/DeviceLinkState.h"
 #include "modbus/mbus.h"
@@ -45,8 +46,8 @@ void ParameterWriter::WriteParametersToDevice()
     // Sent whatever happened to the rows: what was written is to be kept.
     const uint32_t unit = context_.settings.deviceAddress;
     const int32_t saved = context_.link.Transact(*link, [&](ConnectionHandle* handle) {
-        return Mbus_Write06(handle, unit, DeviceCommands::kCommandRegister, DeviceCommands::kStoreParameters,
-                            kSaveTimeout, ParameterTransfer::kAttempts);
+        return Mbus_Write06(handle, unit, DeviceFacts::kCommandRegister, DeviceCommands::kStoreParameters,
+                            DeviceFacts::kSaveTimeoutMs, DeviceFacts::kAttempts);
     });
     if (saved < 0)
         transfer.Warn("MSG_DEV_CMD_SAVE_ERR");
@@ -62,7 +63,7 @@ int32_t ParameterWriter::WriteRow(DeviceLinkState& link, const CParameterItem& r
     const bool text = kind == REG_TEXT8;
     const uint32_t value = text ? 0 : uint32_t(row.value.ToInt());
     const QString password = text ? row.value.ToText() : QString();
-    uint16_t characters[DeviceCommands::kPasswordLength] = {};
+    uint16_t characters[DeviceFacts::kPasswordLength] = {};
     if (text)
         DeviceCommands::PasswordRegisters(password, characters);
 
@@ -70,13 +71,11 @@ int32_t ParameterWriter::WriteRow(DeviceLinkState& link, const CParameterItem& r
         int32_t r = 0;
         switch (kind) {
         case REG_WORD:
-            r = Mbus_Write06(handle, unit, address, uint16_t(value), ParameterTransfer::kTimeout,
-                             ParameterTransfer::kAttempts);
+            r = Mbus_Write06(handle, unit, address, uint16_t(value), DeviceFacts::kTimeoutMs, DeviceFacts::kAttempts);
             break;
         case REG_DWORD: {
             const uint16_t registers[2] = {uint16_t(value >> 16), uint16_t(value)};
-            r = Mbus_MultiWrite06(handle, unit, address, 2, registers, ParameterTransfer::kTimeout,
-                                  ParameterTransfer::kAttempts);
+            r = Mbus_MultiWrite06(handle, unit, address, 2, registers, DeviceFacts::kTimeoutMs, DeviceFacts::kAttempts);
             break;
         }
         default:
@@ -93,17 +92,17 @@ int32_t ParameterWriter::WriteRow(DeviceLinkState& link, const CParameterItem& r
 }
 
 int32_t ParameterWriter::WriteText(ConnectionHandle* handle, uint32_t unit, uint8_t address,
-                                   const uint16_t (&characters)[DeviceCommands::kPasswordLength])
+                                   const uint16_t (&characters)[DeviceFacts::kPasswordLength])
 {
     int32_t result = 0;
-    for (uint16_t k = 0; k < DeviceCommands::kPasswordLength; ++k) {
-        result = Mbus_Write06(handle, unit, address + k, characters[k], ParameterTransfer::kTimeout,
-                              ParameterTransfer::kAttempts);
+    for (uint16_t k = 0; k < DeviceFacts::kPasswordLength; ++k) {
+        result =
+            Mbus_Write06(handle, unit, address + k, characters[k], DeviceFacts::kTimeoutMs, DeviceFacts::kAttempts);
         // The entry follows the new password at once, so the device stays
         // unlocked for the rest of the write and the save command.
         if (result == 1)
-            result = Mbus_Write06(handle, unit, DeviceCommands::kPasswordEntry + k, characters[k],
-                                  ParameterTransfer::kTimeout, ParameterTransfer::kAttempts);
+            result = Mbus_Write06(handle, unit, DeviceFacts::kPasswordEntryRegister + k, characters[k],
+                                  DeviceFacts::kTimeoutMs, DeviceFacts::kAttempts);
         if (result < 0)
             break;
     }
@@ -112,7 +111,7 @@ int32_t ParameterWriter::WriteText(ConnectionHandle* handle, uint32_t unit, uint
 
 void ParameterWriter::TakeOverPassword(const QString& text)
 {
-    context_.settings.password = text.left(DeviceCommands::kPasswordLength);
+    context_.settings.password = text.left(DeviceFacts::kPasswordLength);
     context_.settings.modified = true;
     context_.settings.Save();
 }

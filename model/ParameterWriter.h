@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/DeviceCommands.h"
+#include "link/DeviceFacts.h"
 #include "model/ParameterTransfer.h"
 
 typedef struct ConnectionHandle ConnectionHandle;
@@ -11,8 +11,6 @@ typedef struct ConnectionHandle ConnectionHandle;
 class ParameterWriter
 {
 public:
-    static constexpr uint32_t kSaveTimeout = 1000;
-
     explicit ParameterWriter(const ParameterTransferContext& context);
 
     void WriteParametersToDevice();
@@ -24,7 +22,7 @@ private:
     // The eight characters to the password registers from address, each
     // followed by the same character to the password entry.
     static int32_t WriteText(ConnectionHandle* handle, uint32_t unit, uint8_t address,
-                             const uint16_t (&characters)[DeviceCommands::kPasswordLength]);
+                             const uint16_t (&characters)[DeviceFacts::kPasswordLength]);
     void TakeOverPassword(const QString& text);
 
     const ParameterTransferContext& context_;

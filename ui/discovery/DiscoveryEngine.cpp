@@ -4,10 +4,12 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "app/CLanguage.h"
 #include "app/TextFormat.h"
 #include "app/UserMessages.h"
+#include "link/CloseConnection.h"
 #include "ui/discovery/DiscoveryView.h"
 #include "ui/discovery/SerialScanThread.h"
 #include "ui/discovery/TcpScanThread.h"
@@ -101,10 +103,7 @@ void DiscoveryEngine::EndJob(Job& job)
         std::this_thread::sleep_for(kStopCheckStep);
     if (job.worker.joinable())
         job.worker.join();
-    if (job.connection) {
-        Mbus_ComClose(job.connection);
-        job.connection = nullptr;
-    }
+    CloseConnection(job.connection, std::is_same_v<Job, TcpScanJob>);
 }
 
 int DiscoveryEngine::StopScan()

@@ -8,7 +8,7 @@ ProbeOrder::ProbeOrder()
     // The addresses equal to the two model ids are the likeliest; try them first.
     units[next++] = DeviceFacts::kTk310;
     units[next++] = DeviceFacts::kTk320;
-    for (unsigned unit = 1; unit <= kSize; ++unit) {
+    for (unsigned unit = AppSettings::kDeviceAddressMin; unit <= AppSettings::kDeviceAddressMax; ++unit) {
         if (unit != DeviceFacts::kTk310 && unit != DeviceFacts::kTk320)
             units[next++] = static_cast<uint8_t>(unit);
     }

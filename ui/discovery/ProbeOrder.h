@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/AppSettings.h"
+
 // The unit addresses one scan thread asks, in the order it asks them: the two
 // model IDs first (a device is most likely still at its factory address),
 // then 1 to 26 and 29 to 247. An address that answered is cleared, so the
@@ -11,7 +13,7 @@
 class ProbeOrder
 {
 public:
-    static constexpr std::size_t kSize = 247;
+    static constexpr std::size_t kSize = AppSettings::kDeviceAddressMax - AppSettings::kDeviceAddressMin + 1;
 
     ProbeOrder();
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "link/CloseConnection.h"
 #include "ui/discovery/UnitProber.h"
 
 namespace {
@@ -88,8 +89,7 @@ uint32_t SerialScanThread(SerialScanJob* job)
     job->connection = Mbus_ComOpen(name);
     if (job->connection) {
         ScanAllSettings(*job);
-        Mbus_ComClose(job->connection);
-        job->connection = nullptr;
+        CloseConnection(job->connection, false);
     }
     job->Finish();
     return 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "link/CloseConnection.h"
 #include "ui/discovery/UnitProber.h"
 
 namespace {
@@ -45,8 +46,7 @@ uint32_t TcpScanThread(TcpScanJob* job)
         job->connection = Mbus_TcpOpen(DottedAddress(address).c_str(), job->tcpPort, job->timing.connectTimeout);
         if (job->connection) {
             ProbeHost(*job, prober, L"TCP [" + DottedAddress(address) + L":" + std::to_wstring(job->tcpPort) + L"]");
-            Mbus_TcpClose(job->connection);
-            job->connection = nullptr;
+            CloseConnection(job->connection, true);
         }
         job->CountStep();
         job->remaining.store(HostsLeft(*job) * TcpScan::kMsPerHost, std::memory_order_relaxed);

@@ -175,7 +175,7 @@ void CCPL_TK3x0Dlg::CreateControls()
     PlaceDropDown(ui.commandList, 145, 309, 111);
     ui.voltageLabel = label(12, 326, 244);
     ui.uidCaption = label(12, 343, 123);
-    ui.uidField = new NumberField(kMinUid, kMaxUid, this);
+    ui.uidField = new NumberField(AppSettings::kDeviceAddressMin, AppSettings::kDeviceAddressMax, this);
     Place(ui.uidField, 166, 343, 53, 14);
     ui.connectButton = button(18, 371, 109, 26);
     ui.settingsButton = button(146, 371, 109, 26);

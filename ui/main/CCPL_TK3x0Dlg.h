@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppSettings.h"
 #include "link/DeviceLink.h"
 #include "link/LinkTiming.h"
 #include "link/LiveDisplayTimer.h"
@@ -27,7 +28,6 @@
 #include <optional>
 #include <vector>
 
-class AppSettings;
 class CGroupStatic;
 class CLanguage;
 class CParameterCtrl;
@@ -59,8 +59,6 @@ class CCPL_TK3x0Dlg : public TemplateDialog,
 public:
     static constexpr int kWidthUnits = 609;
     static constexpr int kHeightUnits = 407;
-    static constexpr uint32_t kMinUid = 1;
-    static constexpr uint32_t kMaxUid = 247;
 
     // What the window works with, none of it owned.
     struct Services
@@ -165,7 +163,7 @@ public:
     void ApplyDependencyRules() override;
 
     // The UID field's last valid number.
-    uint32_t uidValue = kMinUid;
+    uint32_t uidValue = AppSettings::kDeviceAddressMin;
 
 public slots:
     // Closing ends the link, frees the catalogue and clears the grid; nothing

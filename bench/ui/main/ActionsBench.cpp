@@ -16,7 +16,7 @@
 
 #include "RecordingMessages.h"
 #include "app/CLanguage.h"
-#include "link/DeviceCommands.h"
+#include "link/CloseConnection.h"
 #include "link/DeviceFacts.h"
 #include "modbus/mbus.h"
 #include "model/RegisterDescriptor.h"
@@ -85,19 +85,19 @@ WriteLoad MarkEveryRowChanged(CParameterCtrl& grid)
             row->storedValue = row->value.IsInt() ? CParameterValue::FromInt(row->value.ToInt() + 1)
                                                   : CParameterValue::FromText(row->value.ToText() + u'x');
             ++load.rows;
-            load.transactions += row->descriptor->kind == REG_TEXT8 ? 2 * DeviceCommands::kPasswordLength : 1;
+            load.transactions += row->descriptor->kind == REG_TEXT8 ? 2 * DeviceFacts::kPasswordLength : 1;
         }
     }
     return load;
 }
 
 // The median wire time of one write on a connection of this program's own,
-// as the window's transactions are made (250 ms, 2 attempts).
+// as the window's transactions are made.
 double RawWriteMs(const AppSettings& settings, bool tcp, int writes)
 {
     ConnectionHandle* handle = nullptr;
     if (tcp) {
-        handle = Mbus_TcpOpen(L"127.0.0.1", settings.tcpPort, 2500);
+        handle = Mbus_TcpOpen(L"127.0.0.1", settings.tcpPort, DeviceFacts::kTcpConnectTimeoutMs);
     } else {
         const std::wstring port = settings.portName.toStdWString();
         handle = Mbus_ComOpen(port.c_str());
@@ -112,15 +112,14 @@ double RawWriteMs(const AppSettings& settings, bool tcp, int writes)
     QElapsedTimer clock;
     for (int i = 0; i < writes; ++i) {
         clock.start();
-        if (Mbus_Write06(handle, settings.deviceAddress, kBounceRegister, 100, 250, 2) != 1)
-            return -1;
+        if (Mbus_Write06(handle, settings.deviceAddress, kBounceRegister, 100, DeviceFacts::kTimeoutMs,
+                         DeviceFacts::kAttempts) != 1)
+            break;
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    if (tcp)
-        Mbus_TcpClose(handle);
-    else
-        Mbus_ComClose(handle);
-    return Median(times);
+    const bool complete = int(times.size()) == writes;
+    CloseConnection(handle, tcp);
+    return complete ? Median(times) : -1;
 }
 
 void Measure(linktest::Wire wire, const CLanguage& language, int runs)

@@ -36,7 +36,7 @@ using Icon = UserMessages::Icon;
 
 namespace {
 
-constexpr uint16_t kCommandRegister = DeviceCommands::kCommandRegister;
+constexpr uint16_t kCommandRegister = tk3x0sim::Device::kCommandRegister;
 constexpr uint16_t kBounceRegister = 107;  // the first number row a fresh TK-310 grid lets the user edit
 
 enum CommandEntry { kReboot, kResetSettings, kResetCounter, kPresetCounter };
@@ -85,8 +85,8 @@ protected:
     static std::vector<std::pair<uint16_t, uint16_t>> Entry(const std::string& text)
     {
         std::vector<std::pair<uint16_t, uint16_t>> writes;
-        for (uint16_t k = 0; k < DeviceCommands::kPasswordLength; ++k)
-            writes.emplace_back(DeviceCommands::kPasswordEntry + k, k < text.size() ? uint8_t(text[k]) : 0);
+        for (uint16_t k = 0; k < tk3x0sim::Device::kEntryCount; ++k)
+            writes.emplace_back(tk3x0sim::Device::kEntryFirst + k, k < text.size() ? uint8_t(text[k]) : 0);
         return writes;
     }
 
@@ -275,7 +275,7 @@ TEST_P(DeviceCommand, RunsBetweenUnlockAndRelockOnlyOnYes)
     EXPECT_EQ(Ui().commandList->currentIndex(), -1) << "the placeholder shows again";
 
     if (c.relocked) {
-        EXPECT_EQ(std::vector(writes.end() - DeviceCommands::kPasswordLength, writes.end()), Entry(""));
+        EXPECT_EQ(std::vector(writes.end() - tk3x0sim::Device::kEntryCount, writes.end()), Entry(""));
         EXPECT_TRUE(device->Device().Locked());
     }
     const bool readAgain = c.entry == kResetSettings && c.answer == Answer::Yes;
