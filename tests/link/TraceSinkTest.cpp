@@ -6,6 +6,7 @@
 
 #include "OnlineLink.h"
 
+#include "link/DeviceCommands.h"
 #include "link/TraceSink.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,9 @@ TEST(LinkTraceLifetime, ListeningMayChangeAfterTheLinkEnded)
     ASSERT_TRUE(online.Connect()) << online.device.Error();
     TraceSink& sink = online.link.Trace();
     sink.SetListening(true);
-    std::this_thread::sleep_for(100ms);
+    // A transaction of our own is traced whatever pace a busy machine leaves
+    // the worker's polling.
+    ASSERT_EQ(DeviceCommands(online.link, online.settings).IsPasswordRequired(), 0);
     online.link.DisconnectDevice();
     sink.SetListening(false);
     sink.SetListening(true);
