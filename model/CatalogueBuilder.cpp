@@ -15,8 +15,7 @@ using ParameterCatalogue::RowClass;
 
 CatalogueBuilder::CatalogueBuilder(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language,
                                    ModelSelector& selector, const DeviceLinkStatus& link, DependencyRules& rules)
-    : groups_(groups),
-      grid_(grid), language_(language), selector_(selector), link_(link), rules_(rules)
+    : groups_(groups), grid_(grid), language_(language), selector_(selector), link_(link), rules_(rules)
 {}
 
 void CatalogueBuilder::FreeRegisterDescriptors()

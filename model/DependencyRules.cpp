@@ -96,8 +96,7 @@ const std::vector<Rule>& Tk320Rules()
 
 DependencyRules::DependencyRules(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language,
                                  const ModelSelector& selector)
-    : groups_(groups),
-      grid_(grid), language_(language), selector_(selector)
+    : groups_(groups), grid_(grid), language_(language), selector_(selector)
 {}
 
 int DependencyRules::OnParameterChanged()
@@ -114,7 +113,7 @@ int DependencyRules::OnParameterChanged()
     const auto text = [this](const QString& key) { return language_.GetText(key); };
     const auto holds = [&](const Condition& condition) {
         const CParameterItem* row = FindItem(groups_, text(QString::fromLatin1(condition.groupKey)),
-                                                   text(QString::fromLatin1(condition.keyStem) + "_N"));
+                                             text(QString::fromLatin1(condition.keyStem) + "_N"));
         if (row == nullptr || !row->value.IsInt())
             return false;
         for (int32_t value : condition.values) {

@@ -23,8 +23,8 @@ public:
     using Clock = std::function<QDateTime()>;
 
     DeviceSettingsFile(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language,
-                       const ModelSelector& selector, SettingsFileChooser& chooser, UserMessages& messages, YesNoQuestion& question,
-                       Clock clock = &QDateTime::currentDateTimeUtc);
+                       const ModelSelector& selector, SettingsFileChooser& chooser, UserMessages& messages,
+                       YesNoQuestion& question, Clock clock = &QDateTime::currentDateTimeUtc);
 
     // Asks for a file and writes it; every saved row counts as unchanged
     // afterwards, but only once the whole file is on disk.
