@@ -12,10 +12,11 @@ class DependencyRules;
 class DeviceLinkStatus;
 class ModelSelector;
 
-// Puts the catalogue of the selected model into the grid's groups: groups and rows in
-// table order, every text looked up by key, every row at its initial value
-// and unchanged, then the dependency rules applied once. While a device is
-// online its own model decides, whatever entry the selector shows.
+// Puts the catalogue of the selected model into the grid's group list:
+// groups and rows in table order, every text looked up by key, every row at
+// its initial value and unchanged, then the dependency rules applied once.
+// While a device is online its own model decides, whatever entry the
+// selector shows.
 class CatalogueBuilder
 {
 public:
