@@ -22,7 +22,7 @@ namespace {
 // The main window's part in connecting, without the window: its selector,
 // its grid, and the build and read that the read-after-connect thread hands
 // to it.
-class MainWindowStandIn : public ModelSelector, public ParameterTransferWindow
+class MainWindowStandIn final : public ModelSelector, public ParameterTransferWindow
 {
 public:
     explicit MainWindowStandIn(OnlineLink& online)

@@ -16,7 +16,7 @@
 
 // The grid's group list and, in calls, what was asked of its window in
 // order; a scroll range update notes how many groups the list held then.
-class RecordingGrid : public CGridWindow
+class RecordingGrid final : public CGridWindow
 {
 public:
     ParameterGroups groups;
@@ -44,7 +44,7 @@ public:
     }
 };
 
-class FakeSelector : public ModelSelector
+class FakeSelector final : public ModelSelector
 {
 public:
     int entry = 0;
@@ -52,7 +52,7 @@ public:
     void SelectEntry(int newEntry) override { entry = newEntry; }
 };
 
-class FakeLink : public DeviceLinkStatus
+class FakeLink final : public DeviceLinkStatus
 {
 public:
     bool online = false;
@@ -61,7 +61,7 @@ public:
     uint16_t DeviceModelId() const override { return modelId; }
 };
 
-class FakeChooser : public SettingsFileChooser
+class FakeChooser final : public SettingsFileChooser
 {
 public:
     QString path;  // empty: the user cancels
@@ -89,7 +89,7 @@ private:
     }
 };
 
-class ScriptedQuestion : public YesNoQuestion
+class ScriptedQuestion final : public YesNoQuestion
 {
 public:
     bool answer = true;
