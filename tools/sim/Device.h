@@ -95,8 +95,8 @@ public:
     Setting SetRegister(uint16_t address, uint16_t value);
     Setting ReleaseRegister(uint16_t address);
     std::map<uint16_t, uint16_t> Pins() const;
-    // Fixes the measured input (register 6; it shows only while the mode
-    // measures a voltage, current or temperature) or the digital sensor's
+    // Fixes the measured input (register 6, in the voltage, current and
+    // temperature modes only) or the digital sensor's
     // temperature and humidity; empty: back to the moving signal.
     void SetMeasurement(std::optional<int16_t> value);
     void SetSensor(std::optional<int16_t> temperature, std::optional<int16_t> humidity);
