@@ -148,8 +148,8 @@ std::string Console::Execute(const std::string& line, bool& quit)
     }
     if (command == "status") {
         std::string out;
-        for (const auto& line : simulator_.Endpoints())
-            out += line + "\n";
+        for (const auto& endpoint : simulator_.Endpoints())
+            out += endpoint + "\n";
         for (const auto& device : targets)
             out += Status(*device);
         return out;
