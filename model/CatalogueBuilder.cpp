@@ -5,7 +5,7 @@
 #include "model/DeviceLinkStatus.h"
 #include "model/ModelSelector.h"
 #include "model/ParameterCatalogue.h"
-#include "params/ParameterCtrl.h"
+#include "params/GridWindow.h"
 #include "params/ParameterItemDouble.h"
 #include "params/ParameterItemInt.h"
 #include "params/ParameterItemList.h"
@@ -13,14 +13,14 @@
 
 using ParameterCatalogue::RowClass;
 
-CatalogueBuilder::CatalogueBuilder(CParameterCtrl& grid, const CLanguage& language, ModelSelector& selector,
-                                   const DeviceLinkStatus& link, DependencyRules& rules)
-    : grid_(grid), language_(language), selector_(selector), link_(link), rules_(rules)
+CatalogueBuilder::CatalogueBuilder(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language,
+                                   ModelSelector& selector, const DeviceLinkStatus& link, DependencyRules& rules)
+    : groups_(groups), grid_(grid), language_(language), selector_(selector), link_(link), rules_(rules)
 {}
 
 void CatalogueBuilder::FreeRegisterDescriptors()
 {
-    for (const auto& group : grid_.groups) {
+    for (const auto& group : groups_) {
         for (const auto& row : group->children)
             row->descriptor = nullptr;
     }
@@ -39,7 +39,7 @@ void CatalogueBuilder::BuildParameterCatalogue()
 
     const ParameterCatalogue::Model* model = ParameterCatalogue::ForSelectorEntry(selector_.SelectedEntry());
     if (model == nullptr) {
-        grid_.update();
+        grid_.Repaint();
         return;
     }
 
@@ -77,10 +77,10 @@ void CatalogueBuilder::BuildParameterCatalogue()
             }
             group->children.push_back(std::move(row));
         }
-        grid_.groups.push_back(std::move(group));
+        groups_.push_back(std::move(group));
         grid_.UpdateScrollRange();
     }
 
     rules_.OnParameterChanged();
-    grid_.update();
+    grid_.Repaint();
 }

@@ -1,24 +1,26 @@
 #pragma once
 
 #include "model/RegisterDescriptor.h"
+#include "params/ParameterGroups.h"
 
 #include <memory>
 #include <vector>
 
+class CGridWindow;
 class CLanguage;
-class CParameterCtrl;
 class DependencyRules;
 class DeviceLinkStatus;
 class ModelSelector;
 
-// Puts the catalogue of the selected model into the grid: groups and rows in
-// table order, every text looked up by key, every row at its initial value
-// and unchanged, then the dependency rules applied once. While a device is
-// online its own model decides, whatever entry the selector shows.
+// Puts the catalogue of the selected model into the grid's group list:
+// groups and rows in table order, every text looked up by key, every row at
+// its initial value and unchanged, then the dependency rules applied once.
+// While a device is online its own model decides, whatever entry the
+// selector shows.
 class CatalogueBuilder
 {
 public:
-    CatalogueBuilder(CParameterCtrl& grid, const CLanguage& language, ModelSelector& selector,
+    CatalogueBuilder(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language, ModelSelector& selector,
                      const DeviceLinkStatus& link, DependencyRules& rules);
 
     CatalogueBuilder(const CatalogueBuilder&) = delete;
@@ -31,7 +33,8 @@ public:
     void FreeRegisterDescriptors();
 
 private:
-    CParameterCtrl& grid_;
+    ParameterGroups& groups_;
+    CGridWindow& grid_;
     const CLanguage& language_;
     ModelSelector& selector_;
     const DeviceLinkStatus& link_;

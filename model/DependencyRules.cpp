@@ -2,8 +2,7 @@
 
 #include "app/CLanguage.h"
 #include "model/ModelSelector.h"
-#include "params/ParameterCtrl.h"
-#include "params/ParameterItem.h"
+#include "params/GridWindow.h"
 
 #include <vector>
 
@@ -95,8 +94,9 @@ const std::vector<Rule>& Tk320Rules()
 
 }  // namespace
 
-DependencyRules::DependencyRules(CParameterCtrl& grid, const CLanguage& language, const ModelSelector& selector)
-    : grid_(grid), language_(language), selector_(selector)
+DependencyRules::DependencyRules(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language,
+                                 const ModelSelector& selector)
+    : groups_(groups), grid_(grid), language_(language), selector_(selector)
 {}
 
 int DependencyRules::OnParameterChanged()
@@ -105,15 +105,15 @@ int DependencyRules::OnParameterChanged()
     if (entry != 0 && entry != 1)
         return 1;
 
-    for (const auto& group : grid_.groups) {
+    for (const auto& group : groups_) {
         for (const auto& row : group->children)
             row->flags &= ~CParameterItem::ROW_DISABLED;
     }
 
     const auto text = [this](const QString& key) { return language_.GetText(key); };
     const auto holds = [&](const Condition& condition) {
-        const CParameterItem* row = grid_.FindItem(text(QString::fromLatin1(condition.groupKey)),
-                                                   text(QString::fromLatin1(condition.keyStem) + "_N"));
+        const CParameterItem* row = FindItem(groups_, text(QString::fromLatin1(condition.groupKey)),
+                                             text(QString::fromLatin1(condition.keyStem) + "_N"));
         if (row == nullptr || !row->value.IsInt())
             return false;
         for (int32_t value : condition.values) {
@@ -130,7 +130,7 @@ int DependencyRules::OnParameterChanged()
         if (!applies)
             continue;
         for (const Effect& effect : rule.then) {
-            CParameterItem* group = grid_.FindItem(text(QString::fromLatin1(effect.groupKey)), QString());
+            CParameterItem* group = FindGroup(groups_, text(QString::fromLatin1(effect.groupKey)));
             if (group == nullptr)
                 continue;
             switch (effect.kind) {
@@ -149,6 +149,6 @@ int DependencyRules::OnParameterChanged()
         }
     }
 
-    grid_.update();
+    grid_.Repaint();
     return 1;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "params/ParameterGroups.h"
+
+class CGridWindow;
 class CLanguage;
-class CParameterCtrl;
 class ModelSelector;
 
 // Disables the grid rows that do not apply to the values of a few deciding
@@ -12,14 +14,16 @@ class ModelSelector;
 class DependencyRules
 {
 public:
-    DependencyRules(CParameterCtrl& grid, const CLanguage& language, const ModelSelector& selector);
+    DependencyRules(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language,
+                    const ModelSelector& selector);
 
     // The main window's handler of the grid's commit notification; also run
     // after every catalogue build, read and write. Always returns 1.
     int OnParameterChanged();
 
 private:
-    CParameterCtrl& grid_;
+    ParameterGroups& groups_;
+    CGridWindow& grid_;
     const CLanguage& language_;
     const ModelSelector& selector_;
 };

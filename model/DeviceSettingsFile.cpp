@@ -11,8 +11,7 @@
 #include "model/RegisterDescriptor.h"
 #include "model/SettingsFileChooser.h"
 #include "model/YesNoQuestion.h"
-#include "params/ParameterCtrl.h"
-#include "params/ParameterItem.h"
+#include "params/GridWindow.h"
 #include "params/ParameterText.h"
 
 #include <QFile>
@@ -35,21 +34,21 @@ constexpr qsizetype kMaxWrittenLength = 127;
 class GridDisabled
 {
 public:
-    explicit GridDisabled(CParameterCtrl& grid) : grid_(grid)
+    explicit GridDisabled(CGridWindow& grid) : grid_(grid)
     {
-        grid_.setEnabled(false);
-        grid_.update();
+        grid_.EnableWindow(false);
+        grid_.Repaint();
     }
     ~GridDisabled()
     {
-        grid_.setEnabled(true);
-        grid_.update();
+        grid_.EnableWindow(true);
+        grid_.Repaint();
     }
     GridDisabled(const GridDisabled&) = delete;
     GridDisabled& operator=(const GridDisabled&) = delete;
 
 private:
-    CParameterCtrl& grid_;
+    CGridWindow& grid_;
 };
 
 QString EntryKey(const RegisterDescriptor& descriptor)
@@ -64,10 +63,11 @@ bool IsKnownKind(uint32_t kind)
 
 }  // namespace
 
-DeviceSettingsFile::DeviceSettingsFile(CParameterCtrl& grid, const CLanguage& language, const ModelSelector& selector,
-                                       SettingsFileChooser& chooser, UserMessages& messages, YesNoQuestion& question,
-                                       Clock clock)
-    : grid_(grid),
+DeviceSettingsFile::DeviceSettingsFile(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language,
+                                       const ModelSelector& selector, SettingsFileChooser& chooser,
+                                       UserMessages& messages, YesNoQuestion& question, Clock clock)
+    : groups_(groups),
+      grid_(grid),
       language_(language),
       selector_(selector),
       chooser_(chooser),
@@ -110,7 +110,7 @@ void DeviceSettingsFile::SaveSettingsToFile()
     write(kInformation, "DeviceName", grid_.GetTitle());
 
     std::vector<CParameterItem*> saved;
-    for (const auto& group : grid_.groups) {
+    for (const auto& group : groups_) {
         for (const auto& row : group->children) {
             if (row->descriptor == nullptr || !IsKnownKind(row->descriptor->kind))
                 continue;
@@ -159,7 +159,7 @@ void DeviceSettingsFile::LoadSettingsFromFile()
         return;
 
     const QString errorCaption = language_.GetText("MSG_TITLE_ERROR");
-    for (const auto& group : grid_.groups) {
+    for (const auto& group : groups_) {
         for (const auto& row : group->children) {
             if (row->descriptor == nullptr)
                 continue;

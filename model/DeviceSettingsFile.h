@@ -1,11 +1,13 @@
 #pragma once
 
+#include "params/ParameterGroups.h"
+
 #include <QDateTime>
 
 #include <functional>
 
+class CGridWindow;
 class CLanguage;
-class CParameterCtrl;
 class ModelSelector;
 class SettingsFileChooser;
 class UserMessages;
@@ -20,9 +22,9 @@ public:
     // The moment a save starts, in coordinated universal time.
     using Clock = std::function<QDateTime()>;
 
-    DeviceSettingsFile(CParameterCtrl& grid, const CLanguage& language, const ModelSelector& selector,
-                       SettingsFileChooser& chooser, UserMessages& messages, YesNoQuestion& question,
-                       Clock clock = &QDateTime::currentDateTimeUtc);
+    DeviceSettingsFile(ParameterGroups& groups, CGridWindow& grid, const CLanguage& language,
+                       const ModelSelector& selector, SettingsFileChooser& chooser, UserMessages& messages,
+                       YesNoQuestion& question, Clock clock = &QDateTime::currentDateTimeUtc);
 
     // Asks for a file and writes it; every saved row counts as unchanged
     // afterwards, but only once the whole file is on disk.
@@ -34,7 +36,8 @@ public:
     void LoadSettingsFromFile();
 
 private:
-    CParameterCtrl& grid_;
+    ParameterGroups& groups_;
+    CGridWindow& grid_;
     const CLanguage& language_;
     const ModelSelector& selector_;
     SettingsFileChooser& chooser_;

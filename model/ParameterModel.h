@@ -11,7 +11,8 @@ class ParameterModel
 public:
     struct Window
     {
-        CParameterCtrl& grid;
+        ParameterGroups& groups;
+        CGridWindow& grid;
         ModelSelector& selector;
         const DeviceLinkStatus& link;
         SettingsFileChooser& chooser;

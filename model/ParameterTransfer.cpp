@@ -50,8 +50,6 @@ uint32_t ParameterTransfer::ShownException(int32_t result, uint32_t exception)
 
 CParameterItem* ParameterTransfer::FindRow(const QString& groupName, const QString& rowName) const
 {
-    for (const auto& group : context_.groups)
-        if (group && group->name == groupName)
-            return group->FindChild(rowName);
-    return nullptr;
+    const CParameterItem* group = FindGroup(context_.groups, groupName);
+    return group ? group->FindChild(rowName) : nullptr;
 }

@@ -3,6 +3,7 @@
 #include "app/CLanguage.h"
 #include "app/TextFormat.h"
 #include "app/UserMessages.h"
+#include "params/ParameterGroups.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 class AppSettings;
-class CParameterItem;
 class DeviceLink;
 class DeviceLinkState;
 class ModelSelector;
@@ -20,7 +20,7 @@ class ParameterTransferWindow;
 // Everything a parameter read or write works on, none of it owned.
 struct ParameterTransferContext
 {
-    std::vector<std::unique_ptr<CParameterItem>>& groups;  // the grid's groups
+    ParameterGroups& groups;  // the grid's groups
     const ModelSelector& selector;
     DeviceLink& link;
     AppSettings& settings;

@@ -59,7 +59,7 @@ CParameterCtrl::CParameterCtrl(QWidget* parent) : QWidget(parent)
 
 CParameterCtrl::~CParameterCtrl()
 {
-    Clear();
+    CParameterCtrl::Clear();
 }
 
 void CParameterCtrl::Clear()
@@ -90,16 +90,22 @@ QString CParameterCtrl::GetTitle() const
 
 CParameterItem* CParameterCtrl::FindItem(const QString& groupName, const QString& rowName) const
 {
-    for (const std::unique_ptr<CParameterItem>& group : groups) {
-        if (group->name == groupName)
-            return rowName.isEmpty() ? group.get() : group->FindChild(rowName);
-    }
-    return nullptr;
+    return ::FindItem(groups, groupName, rowName);
 }
 
 void CParameterCtrl::UpdateScrollRange()
 {
     SetScrollRange(0);
+}
+
+void CParameterCtrl::Repaint()
+{
+    update();
+}
+
+void CParameterCtrl::EnableWindow(bool enable)
+{
+    setEnabled(enable);
 }
 
 QString CParameterCtrl::GetFontName() const

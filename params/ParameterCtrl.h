@@ -2,7 +2,8 @@
 
 #include "params/EditorHost.h"
 #include "params/GridGeometry.h"
-#include "params/ParameterItem.h"
+#include "params/GridWindow.h"
+#include "params/ParameterGroups.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +23,7 @@ class QScrollBar;
 // commit may emit it twice, never zero times. The host calls CommitEdit()
 // when the user clicks anywhere outside the grid, and passes on Enter and
 // Escape key presses and mouse wheel turns over the grid.
-class CParameterCtrl : public QWidget, public CEditorHost
+class CParameterCtrl : public QWidget, public CEditorHost, public CGridWindow
 {
     Q_OBJECT
 
@@ -52,16 +53,18 @@ public:
 
     // The group rows in display order; the catalogue appends to it and then
     // calls UpdateScrollRange().
-    std::vector<std::unique_ptr<CParameterItem>> groups;
+    ParameterGroups groups;
 
     // Commits an open editor without notification, then deletes every row.
-    void Clear();
-    void SetTitle(const QString& text);
-    QString GetTitle() const;
+    void Clear() override;
+    void SetTitle(const QString& text) override;
+    QString GetTitle() const override;
     // The first group called groupName; with rowName its first such row.
     CParameterItem* FindItem(const QString& groupName, const QString& rowName) const;
     // Sets the scroll range to all rows and returns the list to the top.
-    void UpdateScrollRange();
+    void UpdateScrollRange() override;
+    void Repaint() override;
+    void EnableWindow(bool enable) override;
     QString GetFontName() const;
     // A font of the given size in points on dc, bold or normal.
     static QFont CreateGridFont(const QPaintDevice& dc, const QString& faceName, int points, bool bold);

@@ -1,8 +1,6 @@
 #include "params/ParameterItemDouble.h"
 
-#include "params/LineEditing.h"
 #include "params/ParameterText.h"
-#include "params/TextSurface.h"
 
 namespace {
 int32_t ValidDecimals(int32_t decimals)
@@ -23,10 +21,10 @@ int32_t PowerOfTen(int32_t exponent)
 CParameterItemDouble::CParameterItemDouble(const QString& name, int32_t decimals, const QString& description,
                                            RegisterDescriptor* descriptor, double minReal, double maxReal,
                                            double valueReal)
-    : CParameterItem(
+    : CParameterItemLine(
           name, description,
           CParameterValue::FromInt(ParameterText::TruncateScaled(valueReal, PowerOfTen(ValidDecimals(decimals)))),
-          descriptor),
+          descriptor, CEditorHost::EditorFont::Double),
       decimals(ValidDecimals(decimals)),
       scale(PowerOfTen(this->decimals)),
       min(ParameterText::TruncateScaled(minReal, scale)),
@@ -39,34 +37,18 @@ CParameterItemDouble::~CParameterItemDouble() = default;
 
 bool CParameterItemDouble::SetValue(CParameterValue newValue)
 {
-    return LineEditing::SetInRange(*this, newValue, min, max);
-}
-
-void CParameterItemDouble::BeginEdit(int32_t valueOffset, CEditorHost& grid)
-{
-    LineEditing::Open(*this, editor, valueOffset, grid, CEditorHost::EditorFont::Double);
-}
-
-void CParameterItemDouble::EndEdit()
-{
-    LineEditing::Commit(*this, editor,
-                        [this](const QString& text) { return CParameterValue::FromInt(ValueFromText(text)); });
-}
-
-void CParameterItemDouble::OnEditUpdate()
-{
-    LineEditing::Refilter(editor.get(), ParameterText::FilterDouble);
-}
-
-void CParameterItemDouble::DrawValue(CTextSurface& dc, const GridRect& cell) const
-{
-    dc.DrawLine(cell, valueText, CTextSurface::Align::Centre);
+    return SetInRange(newValue, min, max);
 }
 
 QString CParameterItemDouble::GetValueText() const
 {
     const QByteArray format = QString::asprintf("%%.%df", decimals).toLatin1();
     return QString::asprintf(format.constData(), double(value.ToInt()) / scale);
+}
+
+bool CParameterItemDouble::Filter(QString& text) const
+{
+    return ParameterText::FilterDouble(text);
 }
 
 QString CParameterItemDouble::HelpText() const
@@ -77,6 +59,11 @@ QString CParameterItemDouble::HelpText() const
 
 int32_t CParameterItemDouble::ValueFromText(QString text) const
 {
-    ParameterText::FilterDouble(text);
+    Filter(text);
     return ParameterText::ScaledFromText(text, scale, min, max);
+}
+
+CParameterValue CParameterItemDouble::CommittedValue(const QString& typed) const
+{
+    return CParameterValue::FromInt(ValueFromText(typed));
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "params/InplaceLineEditor.h"
-#include "params/ParameterItem.h"
+#include "params/ParameterItemLine.h"
 
 // A fixed-point number held as an integer scaled by 10^decimals; the scaled
 // integer is also what the device register holds.
-class CParameterItemDouble : public CParameterItem
+class CParameterItemDouble : public CParameterItemLine
 {
 public:
     // The reals are scaled and truncated toward zero.
@@ -17,14 +16,10 @@ public:
     int32_t scale;
     int32_t min;
     int32_t max;
-    std::unique_ptr<CInplaceLineEditor> editor;
 
     bool SetValue(CParameterValue newValue) override;
-    void BeginEdit(int32_t valueOffset, CEditorHost& grid) override;
-    void EndEdit() override;
-    void OnEditUpdate() override;
-    void DrawValue(CTextSurface& dc, const GridRect& cell) const override;
     QString GetValueText() const override;
+    bool Filter(QString& text) const override;
 
     QString HelpText() const override;
     // What a commit of the typed text stores (scaled).
@@ -32,4 +27,7 @@ public:
 
     // 10^decimals fits 32 bits up to nine decimals; more are taken as nine.
     static constexpr int32_t maxDecimals = 9;
+
+protected:
+    CParameterValue CommittedValue(const QString& typed) const override;
 };

@@ -1,12 +1,12 @@
 #include "params/ParameterItemInt.h"
 
-#include "params/LineEditing.h"
 #include "params/ParameterText.h"
-#include "params/TextSurface.h"
 
 CParameterItemInt::CParameterItemInt(const QString& name, int32_t min, int32_t max, int32_t value,
                                      const QString& description, RegisterDescriptor* descriptor)
-    : CParameterItem(name, description, CParameterValue::FromInt(value), descriptor), min(min), max(max)
+    : CParameterItemLine(name, description, CParameterValue::FromInt(value), descriptor, CEditorHost::EditorFont::Int),
+      min(min),
+      max(max)
 {
     valueText = CParameterItemInt::GetValueText();
 }
@@ -15,33 +15,17 @@ CParameterItemInt::~CParameterItemInt() = default;
 
 bool CParameterItemInt::SetValue(CParameterValue newValue)
 {
-    return LineEditing::SetInRange(*this, newValue, min, max);
-}
-
-void CParameterItemInt::BeginEdit(int32_t valueOffset, CEditorHost& grid)
-{
-    LineEditing::Open(*this, editor, valueOffset, grid, CEditorHost::EditorFont::Int);
-}
-
-void CParameterItemInt::EndEdit()
-{
-    LineEditing::Commit(*this, editor,
-                        [this](const QString& text) { return CParameterValue::FromInt(ValueFromText(text)); });
-}
-
-void CParameterItemInt::OnEditUpdate()
-{
-    LineEditing::Refilter(editor.get(), ParameterText::FilterInt);
-}
-
-void CParameterItemInt::DrawValue(CTextSurface& dc, const GridRect& cell) const
-{
-    dc.DrawLine(cell, valueText, CTextSurface::Align::Centre);
+    return SetInRange(newValue, min, max);
 }
 
 QString CParameterItemInt::GetValueText() const
 {
     return QString::number(value.ToInt());
+}
+
+bool CParameterItemInt::Filter(QString& text) const
+{
+    return ParameterText::FilterInt(text);
 }
 
 QString CParameterItemInt::HelpText() const
@@ -51,8 +35,13 @@ QString CParameterItemInt::HelpText() const
 
 int32_t CParameterItemInt::ValueFromText(QString text) const
 {
-    ParameterText::FilterInt(text);
+    Filter(text);
     const int32_t number = ParameterText::IntFromText(text);
     // Not std::clamp: a catalogue row with min above max must not be undefined.
     return number < min ? min : (number > max ? max : number);
+}
+
+CParameterValue CParameterItemInt::CommittedValue(const QString& typed) const
+{
+    return CParameterValue::FromInt(ValueFromText(typed));
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "params/InplaceLineEditor.h"
-#include "params/ParameterItem.h"
+#include "params/ParameterItemLine.h"
 
 // A whole number within min ... max (both inclusive).
-class CParameterItemInt : public CParameterItem
+class CParameterItemInt : public CParameterItemLine
 {
 public:
     // The value is taken as given, even outside the range.
@@ -14,16 +13,15 @@ public:
 
     int32_t min;
     int32_t max;
-    std::unique_ptr<CInplaceLineEditor> editor;
 
     bool SetValue(CParameterValue newValue) override;
-    void BeginEdit(int32_t valueOffset, CEditorHost& grid) override;
-    void EndEdit() override;
-    void OnEditUpdate() override;
-    void DrawValue(CTextSurface& dc, const GridRect& cell) const override;
     QString GetValueText() const override;
+    bool Filter(QString& text) const override;
 
     QString HelpText() const override;
     // What a commit of the typed text stores.
     int32_t ValueFromText(QString text) const;
+
+protected:
+    CParameterValue CommittedValue(const QString& typed) const override;
 };

@@ -54,7 +54,7 @@ void CParameterItemList::BeginEdit(int32_t valueOffset, CEditorHost& grid)
 
 void CParameterItemList::EndEdit()
 {
-    // See CParameterItemInt::EndEdit for why the editor leaves the field first.
+    // See CParameterItemLine::EndEdit for why the editor leaves the field first.
     if (std::unique_ptr<CInplaceListEditor> closing = std::move(editor)) {
         const int selected = closing->SelectedIndex();
         if (selected >= 0) {

@@ -1,7 +1,5 @@
 #include "params/ParameterItemPassword.h"
 
-#include "params/EditorHost.h"
-#include "params/LineEditing.h"
 #include "params/ParameterText.h"
 #include "params/TextSurface.h"
 
@@ -9,7 +7,9 @@ const QString CParameterItemPassword::maskText = QString(8, QChar(0x2022));
 
 CParameterItemPassword::CParameterItemPassword(const QString& name, const QString& value, int32_t maxLength,
                                                const QString& description, RegisterDescriptor* descriptor)
-    : CParameterItem(name, description, CParameterValue::FromText(value), descriptor), maxLength(maxLength)
+    : CParameterItemLine(name, description, CParameterValue::FromText(value), descriptor,
+                         CEditorHost::EditorFont::Password),
+      maxLength(maxLength)
 {
     valueText = CParameterItemPassword::GetValueText();
 }
@@ -20,29 +20,9 @@ bool CParameterItemPassword::SetValue(CParameterValue newValue)
 {
     if (!newValue.IsText())
         return false;
-    QString text = newValue.ToText();
-    Filter(text);
-    value = CParameterValue::FromText(text);
-    valueText = text;
+    value = CommittedValue(newValue.ToText());
+    valueText = value.ToText();
     return true;
-}
-
-void CParameterItemPassword::BeginEdit(int32_t valueOffset, CEditorHost& grid)
-{
-    LineEditing::Open(*this, editor, valueOffset, grid, CEditorHost::EditorFont::Password);
-}
-
-void CParameterItemPassword::EndEdit()
-{
-    LineEditing::Commit(*this, editor, [this](QString text) {
-        Filter(text);
-        return CParameterValue::FromText(text);
-    });
-}
-
-void CParameterItemPassword::OnEditUpdate()
-{
-    LineEditing::Refilter(editor.get(), [this](QString& typed) { return Filter(typed); });
 }
 
 void CParameterItemPassword::DrawValue(CTextSurface& dc, const GridRect& cell) const
@@ -58,4 +38,11 @@ QString CParameterItemPassword::GetValueText() const
 bool CParameterItemPassword::Filter(QString& text) const
 {
     return ParameterText::FilterPassword(text, maxLength);
+}
+
+CParameterValue CParameterItemPassword::CommittedValue(const QString& typed) const
+{
+    QString text = typed;
+    Filter(text);
+    return CParameterValue::FromText(text);
 }

@@ -2,7 +2,8 @@
 
 // A simulated TK-310 or TK-320 reached over loopback TCP or over a
 // pseudo-terminal in RTU or ASCII, and the settings that point the link at
-// it. The device's clock stands still, so its live registers hold still too.
+// it. The device's clock stands still unless the test moves it, so its live
+// registers hold still too.
 
 #include "app/AppSettings.h"
 #include "link/LiveDisplayTimer.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -123,7 +125,7 @@ public:
         options.modelId = model;
         options.version = version;
         options.unit = kUnit;
-        options.clock = [] { return std::chrono::milliseconds(1000000); };
+        options.clock = [now = clock_] { return std::chrono::milliseconds(now->load()); };
         device_ = std::make_shared<tk3x0sim::Device>(options);
         if (wire == Wire::Tcp) {
             tcp_.AddDevice(device_);
@@ -150,6 +152,8 @@ public:
     const std::string& Error() const { return error_; }
     tk3x0sim::Device& Device() { return *device_; }
     tk3x0sim::TcpServer& Tcp() { return tcp_; }
+    // Past a reboot's silence, say.
+    void AdvanceClock(std::chrono::milliseconds by) { *clock_ += by.count(); }
     // As with the cable pulled, or plugged back in.
     void SetSilent(bool silent)
     {
@@ -201,6 +205,7 @@ public:
 private:
     Wire wire_;
     SerialLine line_;
+    std::shared_ptr<std::atomic<int64_t>> clock_ = std::make_shared<std::atomic<int64_t>>(1000000);
     QTemporaryDir comDir_;
     std::shared_ptr<tk3x0sim::Device> device_;
     tk3x0sim::TcpServer tcp_;

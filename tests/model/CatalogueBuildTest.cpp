@@ -73,6 +73,28 @@ INSTANTIATE_TEST_SUITE_P(
                     SelectionCase{"NothingPickedGivesEmptyGrid", -1, false, 0, -1, nullptr, {}}),
     [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
+// The grid is emptied and titled before rows arrive, its scroll range
+// follows every group added, and it is repainted once the rules have run.
+TEST(CatalogueBuild, AsksTheWindowInBuildOrder)
+{
+    struct Case
+    {
+        int entry;
+        std::vector<QString> calls;
+    };
+    ParameterModelWorld world;
+    const QString title = QStringLiteral("SetTitle ") + world.Text("TK320_TITLE");
+    for (const Case& c : {Case{1,
+                               {"Clear", title, "UpdateScrollRange 1", "UpdateScrollRange 2", "UpdateScrollRange 3",
+                                "UpdateScrollRange 4", "Repaint", "Repaint"}},
+                          Case{-1, {"Clear", "Repaint"}}}) {
+        SCOPED_TRACE(c.entry);
+        world.grid.calls.clear();
+        world.Build(c.entry);
+        EXPECT_EQ(world.grid.calls, c.calls);
+    }
+}
+
 TEST(CatalogueBuild, RebuildDiscardsEditedValues)
 {
     ParameterModelWorld world;

@@ -1,3 +1,4 @@
+#include "ModelTestDoubles.h"
 #include "tests/link/OnlineLink.h"
 
 #include "link/ReadAfterConnect.h"
@@ -7,7 +8,7 @@
 #include "model/ModelSelector.h"
 #include "model/ParameterReader.h"
 #include "model/ParameterTransferWindow.h"
-#include "params/ParameterCtrl.h"
+#include "params/ParameterGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,14 @@ namespace {
 // The main window's part in connecting, without the window: its selector,
 // its grid, and the build and read that the read-after-connect thread hands
 // to it.
-class MainWindowStandIn : public ModelSelector, public ParameterTransferWindow
+class MainWindowStandIn final : public ModelSelector, public ParameterTransferWindow
 {
 public:
     explicit MainWindowStandIn(OnlineLink& online)
         : online_(online),
           status_(online.link),
-          rules_(grid, language_, *this),
-          builder_(grid, language_, *this, status_, rules_)
+          rules_(grid.groups, grid, language_, *this),
+          builder_(grid.groups, grid, language_, *this, status_, rules_)
     {
         language_.Load(QStringLiteral(CPL_ENGLISH_LANGUAGE_FILE));
     }
@@ -55,7 +56,7 @@ public:
     int entry = 0;
     int runs = 0;
     std::thread::id builtOn;
-    CParameterCtrl grid;
+    RecordingGrid grid;
 
 private:
     OnlineLink& online_;
@@ -95,7 +96,8 @@ TEST_P(ConnectAndRead, DevicesModelDecidesTheCatalogueAndItsValuesAreReadUnchang
     EXPECT_EQ(window.builtOn, std::this_thread::get_id());
     EXPECT_EQ(window.entry, GetParam().deviceEntry);
     EXPECT_EQ(window.grid.GetTitle(), window.Text(GetParam().title));
-    const CParameterItem* row = window.grid.FindItem(window.Text(GetParam().groupKey), window.Text(GetParam().rowKey));
+    const CParameterItem* row =
+        FindItem(window.grid.groups, window.Text(GetParam().groupKey), window.Text(GetParam().rowKey));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->value, CParameterValue::FromInt(1234));
     EXPECT_TRUE(online.messages.Entries().empty()) << online.messages.Texts().front().toStdString();

@@ -87,7 +87,7 @@ TEST_P(SavedLayout, ListsInformationThenEveryRegisterRowInCatalogueOrder)
     EXPECT_EQ(world.chooser.saveDialogs, 1);
     EXPECT_EQ(world.chooser.lastSuffix, "TK310");
     EXPECT_EQ(world.chooser.lastFilter, world.Text(c.entry == 0 ? "MAIN_FILE_FILTER_TK310" : "MAIN_FILE_FILTER_TK320"));
-    EXPECT_TRUE(world.grid.isEnabled());
+    EXPECT_TRUE(world.grid.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedLayout,
@@ -177,7 +177,7 @@ TEST_P(SaveFailure, IsReportedAndKeepsTheRowsChanged)
     if (c.folderInTheWay != nullptr) {
         EXPECT_TRUE(QDir(Path(c.folderInTheWay)).exists());
     }
-    EXPECT_TRUE(world.grid.isEnabled());
+    EXPECT_TRUE(world.grid.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,8 +207,27 @@ TEST_F(DeviceSettingsFileTest, CancelledDialogsChangeNothing)
     EXPECT_TRUE(world.messages.Entries().empty());
     EXPECT_EQ(bounce->value.ToInt(), 7);
     EXPECT_TRUE(bounce->IsChanged());
-    EXPECT_TRUE(world.grid.isEnabled());
+    EXPECT_TRUE(world.grid.enabled);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Disabled and repainted before the dialog, enabled and repainted on the way
+// out, whether the user picks a file or cancels.
+TEST_F(DeviceSettingsFileTest, GridIsDisabledForTheWholeFileWork)
+{
+    const std::vector<QString> disabledThenEnabled{"Disable", "Repaint", "Enable", "Repaint"};
+    ParameterModelWorld world;
+    world.Build(0);
+    for (const QString& path : {Path("a.TK310"), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        world.chooser.path = path;
+        world.grid.calls.clear();
+        world.model.SaveSettingsToFile();
+        EXPECT_EQ(world.grid.calls, disabledThenEnabled);
+        world.grid.calls.clear();
+        world.model.LoadSettingsFromFile();
+        EXPECT_EQ(world.grid.calls, disabledThenEnabled);
+    }
 }
 
 TEST_F(DeviceSettingsFileTest, NoModelSelectedOpensNoDialog)
@@ -220,7 +239,7 @@ TEST_F(DeviceSettingsFileTest, NoModelSelectedOpensNoDialog)
     world.model.LoadSettingsFromFile();
     EXPECT_EQ(world.chooser.saveDialogs + world.chooser.openDialogs, 0);
     EXPECT_FALSE(QFile::exists(world.chooser.path));
-    EXPECT_TRUE(world.grid.isEnabled());
+    EXPECT_TRUE(world.grid.enabled);
 }
 
 // No catalogue row uses the two-register layout, but files carry it like any
@@ -279,7 +298,7 @@ TEST_F(DeviceSettingsFileTest, NegativeDecimalRoundTripsAndLoadsWithoutApplyingR
     // Mode 7 enables the TTL rows, but only the next edit, read or write
     // applies the rules.
     EXPECT_TRUE(ttlSpeed->flags & CParameterItem::ROW_DISABLED);
-    EXPECT_TRUE(world.grid.isEnabled());
+    EXPECT_TRUE(world.grid.enabled);
 }
 
 TEST_F(DeviceSettingsFileTest, SummaryShowsTheInformationAndNoLeavesRowsAlone)
@@ -302,7 +321,7 @@ TEST_F(DeviceSettingsFileTest, SummaryShowsTheInformationAndNoLeavesRowsAlone)
                                            world.Text("MSG_FILE_SETT_INFO_2"));
     EXPECT_EQ(world.Row("TK310_GLOBAL_TITLE", "TK310_GLOBAL_BOUNCE")->value.ToInt(), 100);
     EXPECT_TRUE(world.messages.Entries().empty());
-    EXPECT_TRUE(world.grid.isEnabled());
+    EXPECT_TRUE(world.grid.enabled);
 }
 
 TEST_F(DeviceSettingsFileTest, Tk320FileLoadsIntoTk310GridByRegister)
@@ -406,7 +425,7 @@ TEST_P(HandWrittenFile, LoadsWithoutHarm)
     EXPECT_EQ(world.messages.Texts(), c.expectedMessages(world));
     for (const auto& entry : world.messages.Entries())
         EXPECT_EQ(entry.icon, UserMessages::Icon::Warning);
-    EXPECT_TRUE(world.grid.isEnabled());
+    EXPECT_TRUE(world.grid.enabled);
 }
 
 CParameterValue Int(int32_t value)
@@ -568,7 +587,7 @@ TEST_F(DeviceSettingsFileTest, UnreadableFileLoadsLikeAnEmptyOne)
     for (const auto& group : world.grid.groups)
         rows += group->children.size();
     EXPECT_EQ(world.messages.Entries().size(), rows);
-    EXPECT_TRUE(world.grid.isEnabled());
+    EXPECT_TRUE(world.grid.enabled);
 }
 
 }  // namespace

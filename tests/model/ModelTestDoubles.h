@@ -4,13 +4,47 @@
 #include "model/ModelSelector.h"
 #include "model/SettingsFileChooser.h"
 #include "model/YesNoQuestion.h"
+#include "params/GridWindow.h"
+#include "params/ParameterGroups.h"
 
 #include <QString>
 
-// Stand-ins for the main window's model selector, link, file dialogs and
-// Yes/No box, each recording what the parameter model asked of it.
+#include <vector>
 
-class FakeSelector : public ModelSelector
+// Stand-ins for the main window's grid, model selector, link, file dialogs
+// and Yes/No box, each recording what the parameter model asked of it.
+
+// The grid's group list and, in calls, what was asked of its window in
+// order; a scroll range update notes how many groups the list held then.
+class RecordingGrid final : public CGridWindow
+{
+public:
+    ParameterGroups groups;
+    QString title;
+    bool enabled = true;
+    std::vector<QString> calls;
+
+    void Clear() override
+    {
+        calls.push_back(QStringLiteral("Clear"));
+        groups.clear();
+    }
+    void SetTitle(const QString& text) override
+    {
+        calls.push_back(QStringLiteral("SetTitle ") + text);
+        title = text;
+    }
+    QString GetTitle() const override { return title; }
+    void UpdateScrollRange() override { calls.push_back(QStringLiteral("UpdateScrollRange %1").arg(groups.size())); }
+    void Repaint() override { calls.push_back(QStringLiteral("Repaint")); }
+    void EnableWindow(bool enable) override
+    {
+        calls.push_back(enable ? QStringLiteral("Enable") : QStringLiteral("Disable"));
+        enabled = enable;
+    }
+};
+
+class FakeSelector final : public ModelSelector
 {
 public:
     int entry = 0;
@@ -18,7 +52,7 @@ public:
     void SelectEntry(int newEntry) override { entry = newEntry; }
 };
 
-class FakeLink : public DeviceLinkStatus
+class FakeLink final : public DeviceLinkStatus
 {
 public:
     bool online = false;
@@ -27,7 +61,7 @@ public:
     uint16_t DeviceModelId() const override { return modelId; }
 };
 
-class FakeChooser : public SettingsFileChooser
+class FakeChooser final : public SettingsFileChooser
 {
 public:
     QString path;  // empty: the user cancels
@@ -55,7 +89,7 @@ private:
     }
 };
 
-class ScriptedQuestion : public YesNoQuestion
+class ScriptedQuestion final : public YesNoQuestion
 {
 public:
     bool answer = true;

@@ -1,6 +1,7 @@
 #include "TransferFixture.h"
 
 #include "app/TextFormat.h"
+#include "link/DeviceCommands.h"
 #include "model/ParameterReader.h"
 #include "model/ParameterWriter.h"
 #include "modbus/mbus.h"
@@ -147,6 +148,58 @@ INSTANTIATE_TEST_SUITE_P(
                     PasswordChange{
                         "EightCharacters", "zetra", "Abcdefg8", {'A', 'b', 'c', 'd', 'e', 'f', 'g', '8'}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The user switches protection on with a new password and writes; the device
+// keeps writing for that session, and after a reboot only the new password
+// opens it.
+TEST_F(ParameterWrite, ProtectionSwitchedOnWithANewPasswordHoldsAfterAReboot)
+{
+    ASSERT_TRUE(online.Connect());
+    ASSERT_TRUE(protection->SetValue(CParameterValue::FromInt(1)));
+    ASSERT_TRUE(password->SetValue(CParameterValue::FromText("secret1")));
+
+    WriteAll();
+    ASSERT_TRUE(online.messages.Entries().empty()) << Texts().front().toStdString();
+    EXPECT_FALSE(protection->IsChanged());
+    EXPECT_FALSE(password->IsChanged());
+    EXPECT_EQ(online.settings.password, QStringLiteral("secret1"));
+    EXPECT_TRUE(Device().Locked()) << "locked again after the write";
+
+    // Rebooted the way the main window does it, then connected anew.
+    DeviceCommands commands(online.link, online.settings);
+    ASSERT_EQ(commands.UnlockDevice(online.settings.password), 1);
+    ASSERT_EQ(commands.RebootDevice(), 1);
+    commands.UnlockDevice(QString());
+    online.link.DisconnectDevice();
+    online.device.AdvanceClock(std::chrono::seconds(2));
+    ASSERT_TRUE(online.Connect());
+    EXPECT_TRUE(Device().Locked());
+    EXPECT_EQ(Device().ReadRegister(116), 1);
+
+    // The old password opens nothing: the row and the save are refused.
+    online.settings.password = QStringLiteral("zetra");
+    ASSERT_TRUE(threshold->SetValue(CParameterValue::FromInt(600)));
+    WriteAll();
+    EXPECT_EQ(Texts(), (std::vector<QString>{
+                           FormatText(Text("MSG_DEV_WRITE_VAL_ERR"), threshold->name, int(MBUS_E_EXCEPTION), 1u, 104u),
+                           Text("MSG_DEV_CMD_SAVE_ERR")}));
+    EXPECT_TRUE(threshold->IsChanged());
+    EXPECT_EQ(Device().ReadRegister(104), 25);
+    ASSERT_EQ(commands.UnlockDevice(online.settings.password), 1) << "this device takes any entry";
+    EXPECT_EQ(commands.ResetCounter(), 0);
+
+    // The new one opens both.
+    online.messages.Clear();
+    online.settings.password = QStringLiteral("secret1");
+    WriteAll();
+    EXPECT_TRUE(online.messages.Entries().empty()) << Texts().front().toStdString();
+    EXPECT_FALSE(threshold->IsChanged());
+    EXPECT_EQ(Device().ReadRegister(104), 600);
+    ASSERT_EQ(commands.UnlockDevice(online.settings.password), 1);
+    EXPECT_EQ(commands.ResetCounter(), 1);
+    commands.UnlockDevice(QString());
+    EXPECT_TRUE(Device().Locked());
+}
 
 TEST_F(ParameterWrite, FailedRowIsReportedStaysChangedAndTheOthersAreWritten)
 {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 using V = CParameterValue;
 using Font = CEditorHost::EditorFont;
@@ -245,6 +248,41 @@ TEST(RowEditing, ACommitReenteredWhileTheEditorClosesFindsNothingToCommit)
         EXPECT_EQ(host.log.destroyed, 1);
         EXPECT_EQ(c.row->value, V::FromInt(c.committed));
         EXPECT_EQ(c.row->flags, 0u);
+    }
+}
+
+// A row destroyed with its line editor open destroys the editor without a
+// commit, also when the editor's closing ends the edit once more.
+TEST(RowEditing, DestroyingARowWithItsEditorOpenCommitsNothing)
+{
+    const struct
+    {
+        const char* what;
+        std::function<std::unique_ptr<CParameterItem>()> make;
+    } cases[] = {
+        {"int", [] { return std::make_unique<CParameterItemInt>("n", 0, 100, 1, "", nullptr); }},
+        {"double", [] { return std::make_unique<CParameterItemDouble>("d", 1, "", nullptr, -9.9, 9.9, 0.1); }},
+        {"password", [] { return std::make_unique<CParameterItemPassword>("p", "abc", 8, "", nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CParameterItem> row = c.make();
+        CParameterItem* const dying = row.get();
+        const V before = row->value;
+        FakeEditorHost host;
+        row->BeginEdit(valueOffset, host);
+        host.line->text = "5";
+        int nested = 0;
+        V valueDuringNested = V::GroupMarker();
+        host.log.onDestroy = [&] {
+            ++nested;
+            dying->EndEdit();
+            valueDuringNested = dying->value;
+        };
+        row.reset();
+        EXPECT_EQ(host.log.destroyed, 1);
+        EXPECT_EQ(nested, 1);
+        EXPECT_EQ(valueDuringNested, before);
     }
 }
 }  // namespace

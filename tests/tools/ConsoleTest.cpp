@@ -179,5 +179,66 @@ TEST_F(ConsoleTest, RegistersMeasurementsAndTheRecord)
     EXPECT_TRUE(quit);
 }
 
+// `set` either changes what a read of the register gives or says why not;
+// never "ok" for nothing.
+TEST_F(ConsoleTest, SetActsOnEveryRegisterClassOrSaysWhyNot)
+{
+    // A measuring mode with a fixed input, so the computed values hold still.
+    ASSERT_EQ(Run("set 100 2"), "ok\n");
+    ASSERT_EQ(Run("input 1234"), "ok\n");
+    const struct
+    {
+        const char* line;
+        uint16_t address;
+        int32_t reads;        // on both units afterwards
+        const char* refusal;  // empty: "ok"
+    } cases[] = {
+        {"set 104 30", 104, 30, ""},                   // configuration
+        {"set 116 1", 116, 1, ""},                     // configuration: the protection
+        {"set 4 3", 4, 3, ""},                         // counter, high half
+        {"set 5 7", 5, 7, ""},                         // counter, low half
+        {"set 2 4096", 2, 4096, ""},                   // status word
+        {"set 3 1", 3, 1, ""},                         //
+        {"set 6 77", 6, 77, ""},                       // measured input
+        {"set 6 auto", 6, 1234, ""},                   // back to the measurement
+        {"set 7 2300", 7, 2300, ""},                   // supply voltage
+        {"set 9 5", 9, 5, ""},                         // unused
+        {"set 11 -55", 11, -55, ""},                   // digital sensor
+        {"set 12 45", 12, 45, ""},                     //
+        {"set 16 600", 16, 600, ""},                   // converted value
+        {"set 17 900", 17, 900, ""},                   // analogue output
+        {"set 16 auto", 16, 1234, ""},                 // conversion off: the input
+        {"set 0 28", 0, 27, "identifies the device"},  // identification
+        {"set 1 3", 1, 20, "identifies the device"},   //
+        {"set 50 1", 50, 0, "write-only"},             // command register
+        {"set 58 65", 58, 0, "write-only"},            // password entry
+        {"set 151 5", 151, 0, "model 27 has no register 151"},
+        {"set 300 5", 300, 0, "model 27 has no register 300"},
+        {"set 104 auto", 104, 30, "'auto' releases the live registers"},
+        {"set 4 auto", 4, 3, "'auto' releases the live registers"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = Run(c.line);
+        if (*c.refusal == 0) {
+            EXPECT_EQ(out, "ok\n") << c.line;
+        } else {
+            EXPECT_EQ(out.rfind("unit 1: ", 0), 0u) << c.line << ": " << out;
+            EXPECT_NE(out.find("\nunit 2: "), std::string::npos) << c.line << ": " << out;
+            EXPECT_NE(out.find(c.refusal), std::string::npos) << c.line << ": " << out;
+            EXPECT_EQ(out.find("ok"), std::string::npos) << c.line << ": " << out;
+        }
+        for (std::size_t unit = 0; unit < 2; ++unit)
+            EXPECT_EQ(Unit(unit).ReadRegister(c.address), static_cast<uint16_t>(c.reads))
+                << c.line << " unit " << unit + 1;
+    }
+    EXPECT_TRUE(Unit(0).Locked()) << "protection set from the console holds at once";
+
+    // Aimed at one unit, the other keeps its own value.
+    EXPECT_EQ(Run("@2 set 6 5"), "ok\n");
+    EXPECT_EQ(Unit(1).ReadRegister(6), 5);
+    EXPECT_EQ(Unit(0).ReadRegister(6), 1234);
+    EXPECT_NE(Run("@2 status").find("pinned: 2=4096 3=1 6=5 7=2300 9=5 11=65481 12=45 17=900"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tk3x0sim::test

@@ -79,6 +79,16 @@ public:
             Write(first + k, k < text.size() ? static_cast<uint8_t>(text[k]) : 0);
     }
 
+    // Protection switched on over the wire and the session ended with the
+    // eight zeros of a relock, so the next access needs the password.
+    bool Protect()
+    {
+        if (Write(116, 1) != 0)
+            return false;
+        WriteText(51, "");
+        return device->Locked();
+    }
+
     std::unique_ptr<Device> device;
     std::optional<DeviceReply> lastReply;
 

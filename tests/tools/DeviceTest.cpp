@@ -167,8 +167,7 @@ TEST(DeviceRegisters, WritesAreCheckedAgainstTheLimitsOfTheModel)
 TEST(DevicePassword, ProtectionGatesConfigurationCommandsAndPreset)
 {
     DeviceHarness h;
-    ASSERT_EQ(h.Write(116, 1), 0);
-    EXPECT_TRUE(h.device->Locked());
+    ASSERT_TRUE(h.Protect());
     EXPECT_EQ(h.Write(104, 30), 1);
     EXPECT_EQ(h.Write(50, kRelayOn), 1);
     EXPECT_EQ(h.Write(4, 0), 1);
@@ -203,7 +202,7 @@ TEST(DevicePassword, ARefusingDeviceTurnsAWrongEntryAwayAtItsLastRegister)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.entry << "\", refusing " << c.refuse);
         DeviceHarness h;
-        ASSERT_EQ(h.Write(116, 1), 0);
+        ASSERT_TRUE(h.Protect());
         h.device->SetRefuseWrongPassword(c.refuse);
         const std::string entry = c.entry;
         for (uint16_t k = 0; k < 7; ++k)
@@ -215,7 +214,7 @@ TEST(DevicePassword, ARefusingDeviceTurnsAWrongEntryAwayAtItsLastRegister)
     // A wrong entry after the right one locks the device again, and a second
     // try of the refused write is refused as well.
     DeviceHarness h;
-    ASSERT_EQ(h.Write(116, 1), 0);
+    ASSERT_TRUE(h.Protect());
     h.device->SetRefuseWrongPassword(true);
     h.WriteText(51, "zetra");
     h.WriteText(51, "zetrb");
@@ -226,7 +225,7 @@ TEST(DevicePassword, ARefusingDeviceTurnsAWrongEntryAwayAtItsLastRegister)
 TEST(DevicePassword, ChangingThePasswordCharacterByCharacterKeepsTheDeviceOpen)
 {
     DeviceHarness h;
-    ASSERT_EQ(h.Write(116, 1), 0);
+    ASSERT_TRUE(h.Protect());
     h.WriteText(51, "zetra");
     // The new text goes to the password and, character by character, to the entry.
     const std::string next = "abc";
@@ -249,10 +248,80 @@ TEST(DevicePassword, SignExtendedCharactersMatchTheirBytes)
 {
     DeviceHarness h;
     ASSERT_EQ(h.Write(117, 0xFFE9), 0);  // a byte 0xE9 widened as a signed number
-    ASSERT_EQ(h.Write(116, 1), 0);
+    ASSERT_TRUE(h.Protect());
     for (uint16_t k = 0; k < 8; ++k)
         h.Write(51 + k, std::vector<uint16_t>{0xE9, 'e', 't', 'r', 'a', 0, 0, 0}[k]);
     EXPECT_FALSE(h.device->Locked());
+}
+
+// Switching protection on or off over the wire, as the program's parameter
+// write does it: the session that makes the change goes on writing (the new
+// password, the save); the change locks or opens from the next session, and a
+// reboot keeps only what was saved.
+TEST(DevicePassword, ProtectionChangesTakeHoldInTheNextSession)
+{
+    enum class End { None, Relock, Reboot };
+    const struct
+    {
+        const char* name;
+        bool protectedBefore;
+        bool save;
+        End end;
+        bool locked;
+        uint16_t protection;   // register 116 afterwards
+        const char* password;  // in registers 117-124 afterwards
+    } cases[] = {
+        {"on, session goes on", false, false, End::None, false, 1, "secret1"},
+        {"on, saved, relocked", false, true, End::Relock, true, 1, "secret1"},
+        {"on, unsaved, relocked", false, false, End::Relock, true, 1, "secret1"},
+        {"on, saved, rebooted", false, true, End::Reboot, true, 1, "secret1"},
+        {"on, unsaved, rebooted", false, false, End::Reboot, false, 0, "zetra"},
+        {"off, session goes on", true, false, End::None, false, 0, "zetra"},
+        {"off, saved, relocked", true, true, End::Relock, false, 0, "zetra"},
+        {"off, unsaved, rebooted", true, false, End::Reboot, true, 1, "zetra"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceHarness h;
+        if (c.protectedBefore) {
+            ASSERT_TRUE(h.Protect());
+            h.WriteText(51, "zetra");
+            ASSERT_EQ(h.Write(50, kSave), 0);
+        }
+        ASSERT_EQ(h.Write(116, c.protectedBefore ? 0 : 1), 0);
+        if (!c.protectedBefore) {
+            const std::string next = "secret1";
+            for (uint16_t k = 0; k < 8; ++k) {
+                const uint16_t ch = k < next.size() ? static_cast<uint8_t>(next[k]) : 0;
+                ASSERT_EQ(h.Write(117 + k, ch), 0) << "character " << k;
+                ASSERT_EQ(h.Write(51 + k, ch), 0);
+            }
+        }
+        EXPECT_EQ(h.Write(104, 30), 0) << "the session that made the change";
+        if (c.save) {
+            ASSERT_EQ(h.Write(50, kSave), 0);
+        }
+        if (c.end == End::Relock)
+            h.WriteText(51, "");
+        if (c.end == End::Reboot) {
+            ASSERT_EQ(h.Write(50, kReboot), 0);
+            h.Advance(1500);
+        }
+
+        EXPECT_EQ(h.device->Locked(), c.locked);
+        EXPECT_EQ(h.Value(116), c.protection);
+        std::vector<uint16_t> stored(8, 0);
+        for (std::size_t k = 0; c.password[k] != 0; ++k)
+            stored[k] = static_cast<uint8_t>(c.password[k]);
+        EXPECT_EQ(h.Read(117, 8).values, stored);
+        if (c.locked) {
+            EXPECT_EQ(h.Write(104, 31), 1);
+            h.WriteText(51, std::string(c.password) == "zetra" ? "secret1" : "zetra");
+            EXPECT_EQ(h.Write(104, 31), 1) << "the other password";
+            h.WriteText(51, c.password);
+            EXPECT_EQ(h.Write(104, 31), 0) << "its own password";
+        }
+    }
 }
 
 TEST(DeviceCommands, RelayFollowsItsCodesAndRefusesOthers)
@@ -440,7 +509,7 @@ TEST(DeviceReboot, SilentForAMomentThenBackWithTheSavedConfiguration)
     ASSERT_EQ(h.Write(104, 30), 0);
     ASSERT_EQ(h.Write(50, kSave), 0);
     ASSERT_EQ(h.Write(104, 40), 0);
-    ASSERT_EQ(h.Write(116, 1), 0);
+    ASSERT_TRUE(h.Protect());
     ASSERT_EQ(h.Write(50, kRelayOn), 1) << "protection on, nothing entered";
     h.WriteText(51, "zetra");
     ASSERT_EQ(h.Write(50, kRelayOn), 0);

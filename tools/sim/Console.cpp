@@ -53,8 +53,33 @@ std::string Status(const Device& device)
         out << " split=" << f.splitPieces << "x" << f.splitGap.count() << "ms";
     for (const auto& [reg, code] : f.exceptions)
         out << " exception " << reg << "=" << unsigned{code};
+    const auto pins = device.Pins();
+    if (!pins.empty()) {
+        out << "\n  pinned:";
+        for (const auto& [reg, value] : pins)
+            out << " " << reg << "=" << value;
+    }
     out << "\n  requests received: " << device.Requests().Count() << "\n";
     return out.str();
+}
+
+// What `set` did to one device, or why it left the register alone.
+std::string SetAnswer(Device::Setting setting, long address, const Device& device)
+{
+    const std::string reg = "register " + std::to_string(address);
+    switch (setting) {
+    case Device::Setting::Done:
+        break;
+    case Device::Setting::Identification:
+        return reg + " identifies the device: use 'model N' or start with --version";
+    case Device::Setting::WriteOnly:
+        return reg + " is write-only: write it over Modbus";
+    case Device::Setting::Missing:
+        return "model " + std::to_string(device.ModelId()) + " has no " + reg;
+    case Device::Setting::NotPinned:
+        return "'auto' releases the live registers 2-3 and 6-17 only";
+    }
+    return "ok";
 }
 
 }  // namespace
@@ -70,8 +95,10 @@ std::string Console::Help()
            "  delay MS                wait MS milliseconds before each reply\n"
            "  split N GAP|off         send replies in N pieces, GAP ms apart\n"
            "  drop                    close the open TCP connections\n"
-           "  set REG VALUE           put VALUE into a register, bypassing checks\n"
-           "  input VALUE|auto        fix the measured input (register 6)\n"
+           "  set REG VALUE|auto      configuration (unsaved) or counter 4/5, bypassing checks;\n"
+           "                          other live registers 2-17: reads give VALUE until auto\n"
+           "  input VALUE|auto        fix the measured input (register 6); acts only in the\n"
+           "                          measuring modes of register 100 (2-6, TK-320 also 11, 12)\n"
            "  sensor TEMP HUM|auto    fix the digital sensor's temperature and humidity\n"
            "  requests                list the requests received; clear empties the list\n"
            "  status                  state and faults of every device\n"
@@ -121,8 +148,8 @@ std::string Console::Execute(const std::string& line, bool& quit)
     }
     if (command == "status") {
         std::string out;
-        for (const auto& line : simulator_.Endpoints())
-            out += line + "\n";
+        for (const auto& endpoint : simulator_.Endpoints())
+            out += endpoint + "\n";
         for (const auto& device : targets)
             out += Status(*device);
         return out;
@@ -177,11 +204,20 @@ std::string Console::Execute(const std::string& line, bool& quit)
         return "ok\n";
     }
     if (command == "set") {
-        if (words.size() != 3 || !ParseNumber(arg(1), 0, 65535, a) || !ParseNumber(arg(2), -32768, 65535, b))
+        const bool release = arg(2) == "auto";
+        if (words.size() != 3 || !ParseNumber(arg(1), 0, 65535, a) ||
+            (!release && !ParseNumber(arg(2), -32768, 65535, b)))
             return usage;
-        for (const auto& device : targets)
-            device->SetRegister(static_cast<uint16_t>(a), static_cast<uint16_t>(b));
-        return "ok\n";
+        const auto address = static_cast<uint16_t>(a);
+        std::string answers;
+        bool refused = false;
+        for (const auto& device : targets) {
+            const Device::Setting setting =
+                release ? device->ReleaseRegister(address) : device->SetRegister(address, static_cast<uint16_t>(b));
+            refused = refused || setting != Device::Setting::Done;
+            answers += "unit " + std::to_string(device->Unit()) + ": " + SetAnswer(setting, a, *device) + "\n";
+        }
+        return refused ? answers : "ok\n";
     }
     if (command == "input" && words.size() == 2) {
         std::optional<int16_t> value;

@@ -114,6 +114,13 @@ std::vector<uint8_t> Exception(uint8_t function, uint8_t code)
     return {static_cast<uint8_t>(function | MBUS_FUNCTION_EXCEPTION_BIT), code};
 }
 
+// The live registers that SetRegister pins: all but the identification and
+// the counter, which it presets instead.
+bool Pinnable(uint16_t address)
+{
+    return address >= 2 && address <= 17 && address != 4 && address != 5;
+}
+
 ConfigTable TableFor(uint16_t modelId)
 {
     auto table = ConfigTable::ForModel(modelId);
@@ -167,6 +174,7 @@ Device::Device(DeviceOptions options)
     }
     saved_ = working_;
     counterBaseTime_ = Now();
+    StartSession();
 }
 
 Device::~Device() = default;
@@ -299,6 +307,8 @@ bool Device::Exists(uint16_t address) const
 
 uint16_t Device::ReadAt(uint16_t address, const Live& live) const
 {
+    if (auto pin = pinned_.find(address); pin != pinned_.end())
+        return pin->second;
     switch (address) {
     case 0:
         return table_.ModelId();
@@ -331,9 +341,14 @@ uint16_t Device::ReadAt(uint16_t address, const Live& live) const
     return it == working_.end() ? 0 : it->second;
 }
 
+void Device::StartSession()
+{
+    sessionProtected_ = Config(kProtection) != 0;
+}
+
 bool Device::LockedNow() const
 {
-    if (Config(kProtection) == 0)
+    if (!sessionProtected_)
         return false;
     // The entry unlocks when it spells the stored password, compared as texts.
     for (uint16_t k = 0; k < kEntryCount; ++k) {
@@ -368,6 +383,7 @@ uint8_t Device::RunCommand(Command command, Ms now, bool& drop)
         relayOn_ = false;
         pulseUntil_ = Ms(0);
         entry_ = {};
+        StartSession();
         presetHigh_.reset();
         rebootUntil_ = now + rebootTime_;
         drop = true;
@@ -377,6 +393,7 @@ uint8_t Device::RunCommand(Command command, Ms now, bool& drop)
         for (const auto& reg : table_.Registers())
             working_[reg.address] = static_cast<uint16_t>(reg.factory);
         saved_ = working_;
+        StartSession();
         return persist() ? 0 : 4;
     case Command::CounterReset:
         counterBase_ = 0;
@@ -420,6 +437,8 @@ uint8_t Device::Write(uint16_t address, uint16_t value, Ms now, bool& drop)
         entry_[address - kEntryFirst] = value;
         const bool completes = address == kEntryFirst + kEntryCount - 1;
         const bool cleared = std::all_of(entry_.begin(), entry_.end(), [](uint16_t c) { return c == 0; });
+        if (cleared)
+            StartSession();  // the relock
         // The entry stays as written, so a repeated write is refused too.
         if (refuseWrongPassword_ && completes && !cleared && LockedNow())
             return 3;
@@ -551,7 +570,7 @@ uint16_t Device::ReadRegister(uint16_t address) const
     return ReadAt(address, LiveAt(Now()));
 }
 
-void Device::SetRegister(uint16_t address, uint16_t value)
+Device::Setting Device::SetRegister(uint16_t address, uint16_t value)
 {
     std::lock_guard lock(mutex_);
     const Ms now = Now();
@@ -559,11 +578,38 @@ void Device::SetRegister(uint16_t address, uint16_t value)
         const uint32_t counter = CounterAt(now);
         counterBase_ = address == 4 ? (uint32_t{value} << 16) | (counter & 0xFFFF) : (counter & 0xFFFF0000) | value;
         counterBaseTime_ = now;
-    } else if (table_.Find(address)) {
+        return Setting::Done;
+    }
+    if (Pinnable(address)) {
+        pinned_[address] = value;
+        return Setting::Done;
+    }
+    if (table_.Find(address)) {
         if (address == 100)
             Rebase(now);
         working_[address] = value;
+        if (address == kProtection)
+            StartSession();
+        return Setting::Done;
     }
+    if (address <= 1)
+        return Setting::Identification;
+    return Exists(address) ? Setting::WriteOnly : Setting::Missing;
+}
+
+Device::Setting Device::ReleaseRegister(uint16_t address)
+{
+    std::lock_guard lock(mutex_);
+    if (!Pinnable(address))
+        return Setting::NotPinned;
+    pinned_.erase(address);
+    return Setting::Done;
+}
+
+std::map<uint16_t, uint16_t> Device::Pins() const
+{
+    std::lock_guard lock(mutex_);
+    return pinned_;
 }
 
 void Device::SetMeasurement(std::optional<int16_t> value)

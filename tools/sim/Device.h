@@ -77,11 +77,26 @@ public:
     int Subscribe(std::function<void()> onDrop);
     void Unsubscribe(int id);
 
+    // What SetRegister and ReleaseRegister did, or why they did nothing.
+    enum class Setting {
+        Done,
+        Identification,  // 0 and 1: fixed by the model and the version
+        WriteOnly,       // 50-58: a command or the password entry, taken over the wire only
+        Missing,         // a register the model lacks
+        NotPinned,       // ReleaseRegister of a register that cannot be pinned
+    };
+
     // Direct access for tests and the console, bypassing faults, limits and
     // the password. ReadRegister gives 0 for a register the device lacks.
+    // SetRegister changes a configuration register as an unsaved write does,
+    // but the protection at once; presets the counter (4, 5); and pins any
+    // other live register (2-17): reads give the value until ReleaseRegister.
     uint16_t ReadRegister(uint16_t address) const;
-    void SetRegister(uint16_t address, uint16_t value);
-    // Fixes the measured input (register 6) or the digital sensor's
+    Setting SetRegister(uint16_t address, uint16_t value);
+    Setting ReleaseRegister(uint16_t address);
+    std::map<uint16_t, uint16_t> Pins() const;
+    // Fixes the measured input (register 6, in the voltage, current and
+    // temperature modes only) or the digital sensor's
     // temperature and humidity; empty: back to the moving signal.
     void SetMeasurement(std::optional<int16_t> value);
     void SetSensor(std::optional<int16_t> temperature, std::optional<int16_t> humidity);
@@ -108,6 +123,7 @@ private:
     uint16_t ReadAt(uint16_t address, const Live& live) const;
     bool Exists(uint16_t address) const;
     bool LockedNow() const;
+    void StartSession();
     uint8_t Write(uint16_t address, uint16_t value, Ms now, bool& drop);
     uint8_t RunCommand(Command command, Ms now, bool& drop);
     uint32_t CounterAt(Ms now) const;
@@ -129,6 +145,11 @@ private:
     std::map<uint16_t, uint16_t> working_;
     std::map<uint16_t, uint16_t> saved_;
     std::array<uint16_t, kEntryCount> entry_{};
+    // Protection as it stood when the session began (start, reboot, or the
+    // eight zeros of a relock). A session that switches protection on goes on
+    // writing and saving; the next one is locked.
+    bool sessionProtected_ = false;
+    std::map<uint16_t, uint16_t> pinned_;
     bool refuseWrongPassword_ = false;
     bool relayOn_ = false;
     Ms pulseUntil_{0};

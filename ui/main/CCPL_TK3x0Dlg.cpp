@@ -75,7 +75,7 @@ CCPL_TK3x0Dlg::CCPL_TK3x0Dlg(const Services& services, QWidget* parent)
     link.SetTransactionWait(&busyWait);
     CreateControls();
     model = std::make_unique<ParameterModel>(
-        ParameterModel::Window{*ui.grid, *this, linkStatus,
+        ParameterModel::Window{ui.grid->groups, *ui.grid, *this, linkStatus,
                                services.fileChooser ? *services.fileChooser : ownFileChooser, messages,
                                services.question ? *services.question : ownQuestion},
         language);
