@@ -124,7 +124,9 @@ bool SettingsFile::Replace(const QByteArray& bytes) const
     const QByteArray target = Native(targetPath);
     const QByteArray temp = target + ".tmp" + QByteArray::number(::getpid());
     ::unlink(temp.constData());  // left over by a copy that crashed with the same id
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Owner only from the first byte: the file holds the device password in
+    // plain text. A file that exists keeps the mode its owner gave it.
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     struct stat old

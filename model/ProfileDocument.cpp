@@ -70,6 +70,16 @@ QString DecodeUtf8WithLatin1Fallback(const QByteArray& bytes)
     return text;
 }
 
+// Hand-edited files often quote their values; like the classic profile
+// readers, one pair of matching quotes around the whole value is dropped.
+QStringView WithoutEnclosingQuotes(QStringView value)
+{
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
 QString WithoutLineBreaks(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -157,7 +167,7 @@ QString ProfileDocument::GetString(const QString& section, const QString& key, c
     for (qsizetype i = *header + 1; i < end; ++i) {
         const std::optional<Entry> entry = ParseEntry(lines_[i]);
         if (entry && entry->key.compare(key, Qt::CaseInsensitive) == 0)
-            return entry->value.left(kMaxReadLength).toString();
+            return WithoutEnclosingQuotes(entry->value).left(kMaxReadLength).toString();
     }
     return fallback;
 }

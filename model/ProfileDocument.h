@@ -8,7 +8,8 @@
 
 // An INI text held in memory with the lookup and update rules of the classic
 // profile functions: section and key names match without regard to case, the
-// first of several equal sections or keys wins, values are trimmed, a written
+// first of several equal sections or keys wins, values are trimmed and lose
+// one pair of enclosing quotes (double or single), a written
 // key replaces the old entry in place or is appended at the end of its
 // section, and a new section is appended at the end of the text. Lines it does
 // not understand are kept as they are and otherwise ignored.

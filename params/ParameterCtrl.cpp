@@ -3,6 +3,7 @@
 #include "params/EditorClosing.h"
 #include "params/FitWidthValidator.h"
 #include "params/GridLineEditor.h"
+#include "params/GridListBox.h"
 #include "params/GridListEditor.h"
 #include "params/PainterTextSurface.h"
 #include "params/ParameterItemList.h"
@@ -159,7 +160,7 @@ std::unique_ptr<CInplaceLineEditor> CParameterCtrl::OpenLineEditor(const GridRec
 std::unique_ptr<CInplaceListEditor> CParameterCtrl::OpenListEditor(const GridRect& rect, const QStringList& items,
                                                                    int selected)
 {
-    auto* list = new QListWidget(this);
+    auto* list = new CGridListBox(this);
     list->setGeometry(rect.ToQRect());
     list->setFont(EditorFontFor(EditorFont::List, *list));
     list->setPalette(EditorPalette());
@@ -169,13 +170,7 @@ std::unique_ptr<CInplaceListEditor> CParameterCtrl::OpenListEditor(const GridRec
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setContextMenuPolicy(Qt::NoContextMenu);
     list->addItems(items);
-    // Items as tall as the grid's rows, so the list shows whole items only.
-    const int visible = std::min<int>(int(items.size()), CParameterItemList::maxVisibleEntries);
-    if (visible > 0) {
-        const int itemHeight = (rect.Height() - 2 * list->frameWidth()) / visible;
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSizeHint(QSize(0, itemHeight));
-    }
+    list->FitEntries(std::min<int>(int(items.size()), CParameterItemList::maxVisibleEntries));
     if (selected >= 0 && selected < list->count()) {
         list->setCurrentRow(selected);
         list->scrollToItem(list->item(selected));

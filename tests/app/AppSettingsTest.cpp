@@ -395,6 +395,22 @@ TEST_F(SettingsStore, SaveReplacesTheFileWhole)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// The file holds the device password in plain text.
+TEST_F(SettingsStore, NewFileIsReadableByTheOwnerOnly)
+{
+    ASSERT_TRUE(QDir().mkpath(UserFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(UserFolder()).constData(), 0755), 0);
+    const mode_t umaskBefore = ::umask(022);
+    const bool saved = settings.Save();
+    ::umask(umaskBefore);
+    ASSERT_TRUE(saved);
+
+    struct stat st
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(UserFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(SettingsStore, LinkedFileStaysLinked)
 {
     ASSERT_TRUE(QDir().mkpath(UserFolder()));

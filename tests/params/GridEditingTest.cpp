@@ -102,9 +102,11 @@ TEST_F(GridClicks, EditorsOpenOverTheValueCell)
         EXPECT_EQ(editor->geometry(), QRect(rect.left + CParameterCtrl::nameWidth + 1, rect.top,
                                             rect.Width() - CParameterCtrl::nameWidth - 1, rect.Height() * c.rows));
         EXPECT_TRUE(editor->hasFocus());
-        if (auto* list = qobject_cast<QListWidget*>(editor))
+        if (auto* list = qobject_cast<QListWidget*>(editor)) {
             EXPECT_EQ(list->currentRow(), c.selected);
-        else
+            // Whole entries only: no sliver of the entry after the last whole one.
+            EXPECT_EQ(list->viewport()->height(), c.rows * list->sizeHintForRow(0));
+        } else
             EXPECT_EQ(static_cast<QLineEdit*>(editor)->selectedText(), Edge(c.row)->valueText);
         grid->CommitEdit();
         ExpectOneCommitNotified();
