@@ -55,7 +55,7 @@ TEST_P(WindowPlacesParse, TakesOnlySensibleLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WindowPlacesParse, testing::ValuesIn(kParseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 class WindowPlacesFile : public testing::Test
 {

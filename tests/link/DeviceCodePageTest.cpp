@@ -11,6 +11,11 @@ struct CodePageCase
     QByteArray bytes;
 };
 
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ToDevice : public testing::TestWithParam<CodePageCase>
 {};
 
@@ -28,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ToDevice,
                                                                         "b\xF0\x9F\x98\x80"
                                                                         "c"),
                                                       "a?b?c"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FromDevice, EveryByteComesBackUnchanged)
 {

@@ -27,6 +27,11 @@ struct CommandCase
     Requests expected;
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CommandOnUnprotectedDevice : public testing::TestWithParam<CommandCase>
 {};
 
@@ -59,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"UnlockWithEmptyText", [](DeviceCommands& c) { return c.UnlockDevice(""); }, {Read(116, 1)}},
         CommandCase{
             "NoPasswordRequired", [](DeviceCommands& c) { return 1 - c.IsPasswordRequired(); }, {Read(116, 1)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DeviceCommands, ActOnTheDevice)
 {
@@ -81,6 +86,11 @@ struct PasswordCase
     QString text;
     std::array<uint16_t, 8> entry;
 };
+
+void PrintTo(const PasswordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UnlockOfProtectedDevice : public testing::TestWithParam<PasswordCase>
 {};
@@ -112,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, UnlockOfProtectedDevice,
                                                       QString::fromUtf8("\xC3\xA9\xC3\xBF"
                                                                         "1\xE2\x82\xAC"),
                                                       {0xFFE9, 0xFFFF, '1', '?', 0, 0, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct ProtectedCase
 {
@@ -121,6 +131,11 @@ struct ProtectedCase
     int commandResult;
     uint32_t exception;
 };
+
+void PrintTo(const ProtectedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CommandOnProtectedDevice : public testing::TestWithParam<ProtectedCase>
 {};
@@ -146,7 +161,7 @@ TEST_P(CommandOnProtectedDevice, RunsOnlyWithTheRightPasswordAndRelocks)
 INSTANTIATE_TEST_SUITE_P(Passwords, CommandOnProtectedDevice,
                          testing::Values(ProtectedCase{"Right", "k3y", 1, 0}, ProtectedCase{"Wrong", "k3z", 0, 1},
                                          ProtectedCase{"Missing", "", 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DeviceCommands, ExceptionReplyFailsAndLeavesItsCode)
 {

@@ -63,6 +63,11 @@ struct WireModel
     uint16_t model;
 };
 
+void PrintTo(const WireModel& c, std::ostream* os)
+{
+    *os << WireName(c.wire) << " " << ModelName(c.model);
+}
+
 class LinkOverWire : public testing::TestWithParam<WireModel>
 {
 protected:
@@ -131,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WireModel{Wire::Tcp, ConfigTable::kTk310}, WireModel{Wire::Tcp, ConfigTable::kTk320},
                     WireModel{Wire::Rtu, ConfigTable::kTk310}, WireModel{Wire::Rtu, ConfigTable::kTk320},
                     WireModel{Wire::Ascii, ConfigTable::kTk310}, WireModel{Wire::Ascii, ConfigTable::kTk320}),
-    [](const auto& info) {
-        return std::string(WireName(info.param.wire)) + (info.param.model == ConfigTable::kTk310 ? "Tk310" : "Tk320");
+    [](const auto& param) {
+        return std::string(WireName(param.param.wire)) + (param.param.model == ConfigTable::kTk310 ? "Tk310" : "Tk320");
     });
 
 // The serial line follows the settings, with their fallbacks for values out
@@ -160,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, SerialLineSettings,
                                          // any protocol but 1 is RTU; negative speed index: 9600
                                          SerialLine{2, -1, 1, {9600, 'E', 8, 1}},
                                          SerialLine{0, 0, 7, {1200, 'N', 8, 2}}),
-                         [](const auto& info) {
-                             const tk3x0sim::LineSettings& l = info.param.line;
+                         [](const auto& param) {
+                             const tk3x0sim::LineSettings& l = param.param.line;
                              return "Baud" + std::to_string(l.baud) + "_" + std::to_string(l.dataBits) + l.parity +
                                     std::to_string(l.stopBits);
                          });
@@ -340,7 +345,7 @@ TEST_P(PortThatCannotBeOpened, IsRetriedWithTheNoticeOnTheTenthAttemptAndNoTcpCo
 
 INSTANTIATE_TEST_SUITE_P(Names, PortThatCannotBeOpened,
                          testing::Values("modbus tcp", "MODBUS TCP", "Modbus TCP ", "COM7"),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 struct PortFileCase
 {
@@ -391,13 +396,18 @@ TEST_P(PortFileThatCannotBeOpened, NoticeTellsHowToGetAccessOnlyWhenPermissionIs
 INSTANTIATE_TEST_SUITE_P(Modes, PortFileThatCannotBeOpened,
                          testing::Values(PortFileCase{"NoPermission", 0, true},
                                          PortFileCase{"NotASerialDevice", 0600, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct StopCase
 {
     size_t attemptUnderWay;  // of the identification's five
     std::chrono::milliseconds limit;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << "attempt " << c.attemptUnderWay << " under way, limit " << c.limit.count() << " ms";
+}
 
 class DisconnectDuringIdentification : public testing::TestWithParam<StopCase>
 {
@@ -427,6 +437,6 @@ TEST_P(DisconnectDuringIdentification, ReturnsInTimeWithTheWorkerEndedAndTheConn
 // the fifth (4000 ms) the attempt itself is the bound.
 INSTANTIATE_TEST_SUITE_P(Attempts, DisconnectDuringIdentification,
                          testing::Values(StopCase{2, 1500ms}, StopCase{5, 5000ms}),
-                         [](const auto& info) { return "Attempt" + std::to_string(info.param.attemptUnderWay); });
+                         [](const auto& param) { return "Attempt" + std::to_string(param.param.attemptUnderWay); });
 
 }  // namespace

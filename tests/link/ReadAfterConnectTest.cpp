@@ -51,7 +51,7 @@ TEST_P(ReadAfterConnectOnline, RunsTheWorkOnceOnTheOwningThreadWhenTheDeviceIsOn
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReadAfterConnectOnline, testing::Values(ConfigTable::kTk310, ConfigTable::kTk320),
-                         [](const auto& info) { return "Model" + std::to_string(info.param); });
+                         [](const auto& param) { return "Model" + std::to_string(param.param); });
 
 TEST(ReadAfterConnect, EndsWithoutWorkWhenTheLinkStopsBeforeComingOnline)
 {

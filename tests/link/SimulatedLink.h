@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,18 @@ enum class Wire { Tcp, Rtu, Ascii };
 inline const char* WireName(Wire wire)
 {
     return wire == Wire::Tcp ? "Tcp" : wire == Wire::Rtu ? "Rtu" : "Ascii";
+}
+
+inline void PrintTo(Wire wire, std::ostream* os)
+{
+    *os << WireName(wire);
+}
+
+inline const char* ModelName(uint16_t model)
+{
+    return model == tk3x0sim::ConfigTable::kTk310   ? "TK-310"
+           : model == tk3x0sim::ConfigTable::kTk320 ? "TK-320"
+                                                    : "unknown model";
 }
 
 // The queued calls of the code under test need an event loop on this thread.
@@ -109,6 +122,12 @@ struct SerialLine
     int32_t framingIndex;  // AppSettings.framingIndex
     tk3x0sim::LineSettings line;
 };
+
+inline void PrintTo(const SerialLine& l, std::ostream* os)
+{
+    *os << "protocol " << l.protocol << ", speed index " << l.speedIndex << ", framing index " << l.framingIndex << " ("
+        << l.line.ToString() << ")";
+}
 
 class SimulatedLink
 {

@@ -99,7 +99,7 @@ TEST_P(LinkTrace, SeesThePollsAndOtherThreadsTransactionsOnlyWhileListening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, LinkTrace, testing::Values(Wire::Tcp, Wire::Rtu, Wire::Ascii),
-                         [](const auto& info) { return std::string(WireName(info.param)); });
+                         [](const auto& param) { return std::string(WireName(param.param)); });
 
 TEST(LinkTraceReopen, TracesTheConnectionOpenedAfterALostOne)
 {

@@ -113,6 +113,11 @@ struct AssemblerCase
     uint32_t exception = 0;             // last exception code afterwards
 };
 
+void PrintTo(const AssemblerCase& c, std::ostream* os)
+{
+    *os << (c.framing == Framing::Rtu ? "RTU " : c.framing == Framing::Ascii ? "ASCII " : "TCP ") << c.name;
+}
+
 std::vector<Bytes> OneByOne(const Bytes& frame)
 {
     std::vector<Bytes> out;
@@ -191,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
             "WriteOtherValue", Framing::Rtu, kWrite, 0, {WithCrc(B({1, 6, 0, 0x10, 0x12, 0x35}))}, MBUS_E_ECHO},
         AssemblerCase{
             "WriteOtherRegister", Framing::Rtu, kWrite, 0, {WithCrc(B({1, 6, 0, 0x11, 0x12, 0x34}))}, MBUS_E_ECHO}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Ascii, Assemblers,
@@ -235,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssemblerCase{"WriteEchoed", Framing::Ascii, kWrite, 0, {AsciiFrame("010600101234")}, 1},
         AssemblerCase{"WriteOtherValue", Framing::Ascii, kWrite, 0, {AsciiFrame("010600101235")}, MBUS_E_ECHO},
         AssemblerCase{"WriteTooLong", Framing::Ascii, kWrite, 0, {AsciiFrame("01060010123400")}, MBUS_E_BAD_REPLY}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Tcp, Assemblers,
@@ -281,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MBUS_E_ECHO},
         AssemblerCase{
             "WriteFrameTooShort", Framing::Tcp, kTcpWrite, 0, {B({0, 7, 0, 0, 0, 2, 1, 6})}, MBUS_E_BAD_REPLY}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace mbus

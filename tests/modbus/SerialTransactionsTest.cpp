@@ -108,6 +108,11 @@ struct PieceCase
     bool byteByByte;
 };
 
+void PrintTo(const PieceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SerialPieces : public SerialTransactions, public testing::WithParamInterface<PieceCase>
 {};
 
@@ -137,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Framings, SerialPieces,
                                          PieceCase{"AsciiByteByByte", MBUS_PROTOCOL_ASCII, true},
                                          // Anything but exactly ASCII frames as RTU.
                                          PieceCase{"UnknownProtocolIsRtu", static_cast<MBUS_PROTOCOL>(7), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SerialTransactions, ProtocolValueIsKeptUnchecked)
 {
@@ -275,6 +280,11 @@ struct LineErrorCase
     int32_t result;
 };
 
+void PrintTo(const LineErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SerialLineErrors : public SerialTransactions, public testing::WithParamInterface<LineErrorCase>
 {
 protected:
@@ -311,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SerialLineErrors,
                                          LineErrorCase{"Break", LineError::Break, MBUS_E_FAILED},
                                          // Received characters are not checked for parity.
                                          LineErrorCase{"Parity", LineError::Parity, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct MultiWriteCase
 {
@@ -320,6 +330,11 @@ struct MultiWriteCase
     int32_t result;
     size_t requests;  // 3 attempts for a silent register, 1 otherwise
 };
+
+void PrintTo(const MultiWriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SerialMultiWrite : public SerialTransactions, public testing::WithParamInterface<MultiWriteCase>
 {};
@@ -339,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SerialMultiWrite,
                          testing::Values(MultiWriteCase{"AllAnswered", 0, 2, 2},
                                          MultiWriteCase{"FirstFailsLastWritten", 10, 2, 4},
                                          MultiWriteCase{"LastFails", 11, MBUS_E_TIMEOUT, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SerialTransactions, MultiWriteOfNothingSendsNothing)
 {

@@ -114,6 +114,11 @@ struct ReplyCase
     uint32_t exception;
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TcpReplies : public TcpTransactions, public testing::WithParamInterface<ReplyCase>
 {};
 
@@ -175,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   return std::vector<ScriptedReply>{{bytes}};
                               },
                               MBUS_E_TIMEOUT, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TcpTransactions, PeerThatHangsUpLeavesTheHandleOpenButFailing)
 {

@@ -167,7 +167,7 @@ TEST_P(TraceFrameSpans, SeparateTheFrameFromTheBytesAroundIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, TraceFrameSpans, testing::ValuesIn(kSpanCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A callback that must never run once its trace was replaced or cleared:
 // `alive` is a plain field, so a late call is a race the sanitizers see, and

@@ -296,8 +296,8 @@ TEST_P(TraceAgainstSimulator, WithoutCallbackTheSameThingsHappen)
     EXPECT_FALSE(asked[0].empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Wires, TraceAgainstSimulator, testing::ValuesIn(AllCases()), [](const auto& info) {
-    return std::string(WireName(info.param.wire)) + info.param.scenario.name;
+INSTANTIATE_TEST_SUITE_P(Wires, TraceAgainstSimulator, testing::ValuesIn(AllCases()), [](const auto& param) {
+    return std::string(WireName(param.param.wire)) + param.param.scenario.name;
 });
 
 uint64_t MonotonicNowUs()

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SelectionCase{"OnlineDeviceSelectsWhenNothingPicked", -1, true, 28, 1, "TK320_TITLE", kTk320Groups},
                     SelectionCase{"OfflineModelIdIgnored", 0, false, 28, 0, "TK310_TITLE", kTk310Groups},
                     SelectionCase{"NothingPickedGivesEmptyGrid", -1, false, 0, -1, nullptr, {}}),
-    [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SelectionCase>& param) { return std::string(param.param.name); });
 
 // The grid is emptied and titled before rows arrive, its scroll range
 // follows every group added, and it is repainted once the rules have run.
@@ -282,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Tk310, CatalogueLimits,
                                          LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_INP_MAX", 0, 2000},
                                          LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_OUT_MIN", -32767, 32767},
                                          LimitCase{0, "TK310_CONV_TITLE", "TK310_CONV_OUT_MAX", -32767, 32767},
-                                         LimitCase{0, "TK310_MBUS_TITLE", "TK310_MBUS_UID", 1, 127}));
+                                         LimitCase{0, "TK310_MBUS_TITLE", "TK310_MBUS_UID", 1, 127}),
+                         [](const auto& param) { return std::string(param.param.keyStem); });
 
 INSTANTIATE_TEST_SUITE_P(Tk320, CatalogueLimits,
                          testing::Values(LimitCase{1, "TK320_GLOBAL_TITLE", "TK320_GLOBAL_TEMP_CORR", -99, 99},
@@ -299,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(Tk320, CatalogueLimits,
                                          LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_INP_MAX", -500, 2500},
                                          LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_OUT_MIN", 0, 2000},
                                          LimitCase{1, "TK320_OUT_TITLE", "TK320_OUT_CONV_OUT_MAX", 0, 2000},
-                                         LimitCase{1, "TK320_MBUS_TITLE", "TK320_MBUS_UID", 1, 127}));
+                                         LimitCase{1, "TK320_MBUS_TITLE", "TK320_MBUS_UID", 1, 127}),
+                         [](const auto& param) { return std::string(param.param.keyStem); });
 
 TEST(CatalogueBuild, TemperatureCorrectionShowsOneDecimal)
 {
@@ -363,8 +365,8 @@ TEST_P(ShippedLanguage, SuppliesEveryTextOfBothCatalogues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguage, testing::Values("english.lng", "russian.lng"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param).substr(0, std::string(param.param).find('.'));
                          });
 
 }  // namespace

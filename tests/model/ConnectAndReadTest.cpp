@@ -77,6 +77,11 @@ struct ModelCase
     uint16_t address;
 };
 
+void PrintTo(const ModelCase& c, std::ostream* os)
+{
+    *os << ModelName(c.model) << " online, entry " << c.pickedEntry << " picked";
+}
+
 class ConnectAndRead : public testing::TestWithParam<ModelCase>
 {};
 
@@ -110,6 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
     Models, ConnectAndRead,
     testing::Values(ModelCase{28, 0, 1, "TK320_TITLE", "TK320_OUT_TITLE", "TK320_OUT_VAL_N", 151},
                     ModelCase{27, 1, 0, "TK310_TITLE", "TK310_GLOBAL_TITLE", "TK310_GLOBAL_TRESH_UP_N", 104}),
-    [](const auto& info) { return info.param.model == 27 ? std::string("Tk310") : std::string("Tk320"); });
+    [](const auto& param) { return param.param.model == 27 ? std::string("Tk310") : std::string("Tk320"); });
 
 }  // namespace

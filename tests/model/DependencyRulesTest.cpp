@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {{m310, "TK310_MBUS_PWD", 1}},
                   {{g310, {1, 2, 4, 5}}, {t310, allTtl}, {c310, allConv}}}),
-    [](const testing::TestParamInfo<RulesCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RulesCase>& param) { return std::string(param.param.name); });
 
 const char* const g320 = "TK320_GLOBAL_TITLE";
 const char* const c320 = "TK320_CONV_TITLE";
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                               1,
                               {{m320, "TK320_MBUS_PWD", 1}},
                               {{g320, allButMode}, {c320, allConv}, {o320, outAllButSwitch}}}),
-    [](const testing::TestParamInfo<RulesCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RulesCase>& param) { return std::string(param.param.name); });
 
 TEST(DependencyRulesWithoutModel, LeaveEveryFlagAsItWas)
 {

@@ -93,7 +93,12 @@ TEST_P(SavedLayout, ListsInformationThenEveryRegisterRowInCatalogueOrder)
 INSTANTIATE_TEST_SUITE_P(Cases, SavedLayout,
                          testing::Values(LayoutCase{"english.lng", 0, "27", "TK310_TITLE", &kTk310Settings},
                                          LayoutCase{"russian.lng", 0, "27", "TK310_TITLE", &kTk310Settings},
-                                         LayoutCase{"english.lng", 1, "28", "TK320_TITLE", &kTk320Settings}));
+                                         LayoutCase{"english.lng", 1, "28", "TK320_TITLE", &kTk320Settings}),
+                         [](const auto& param) {
+                             const std::string language = param.param.language;
+                             const std::string title = param.param.titleKey;  // "TK310_TITLE"
+                             return language.substr(0, language.find('.')) + "_" + title.substr(0, title.find('_'));
+                         });
 
 TEST_F(DeviceSettingsFileTest, SavingMarksEverySavedRowUnchanged)
 {
@@ -187,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A non-empty folder where the file should go cannot be deleted.
                     SaveFailureCase{"FolderInTheWay", "taken", "taken/inside", "MSG_CANT_DELETE_FILE", true,
                                     UserMessages::Icon::Warning}),
-    [](const testing::TestParamInfo<SaveFailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SaveFailureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DeviceSettingsFileTest, CancelledDialogsChangeNothing)
 {
@@ -571,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P(
                             return {FormatText(notFound, RowName(w, "TK310_GLOBAL_DIG_SENS")),
                                     FormatText(notFound, RowName(w, "TK310_MBUS_PWD"))};
                         }}),
-    [](const testing::TestParamInfo<HandWrittenCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<HandWrittenCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DeviceSettingsFileTest, UnreadableFileLoadsLikeAnEmptyOne)
 {

@@ -72,6 +72,11 @@ struct RejectedCase
     int32_t reported;
 };
 
+void PrintTo(const RejectedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RejectedValue : public ParameterRead, public testing::WithParamInterface<RejectedCase>
 {};
 
@@ -98,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Values, RejectedValue,
                                          RejectedCase{"PulsesAboveRange", 108, 65535, 65535},
                                          RejectedCase{"DecimalAboveRange", 102, 100, 100},
                                          RejectedCase{"DecimalBelowRange", 102, 0xFF9C, -100}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ParameterRead, ListValueWithoutEntryKeepsTheRowSilently)
 {
@@ -165,6 +170,11 @@ struct PasswordRowCase
     QString shown;
 };
 
+void PrintTo(const PasswordRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PasswordRow : public ParameterRead, public testing::WithParamInterface<PasswordRowCase>
 {};
 
@@ -188,6 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // only the low bytes count, and the first zero ends the text
                     PasswordRowCase{"OffShowsTheRegisters", 0, {0x4161, 0x0062, 0xFF63, 0, 'x', 'y', 0, 0}, "abc"},
                     PasswordRowCase{"EightCharacters", 0, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, "abcdefgh"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

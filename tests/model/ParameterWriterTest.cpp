@@ -111,6 +111,11 @@ struct PasswordChange
     bool saved;
 };
 
+void PrintTo(const PasswordChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PasswordRowWrite : public ParameterWrite, public testing::WithParamInterface<PasswordChange>
 {};
 
@@ -147,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PasswordChange{"SameAsSettings", "abc", "abc", {'a', 'b', 'c', 0, 0, 0, 0, 0}, false},
                     PasswordChange{
                         "EightCharacters", "zetra", "Abcdefg8", {'A', 'b', 'c', 'd', 'e', 'f', 'g', '8'}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // The user switches protection on with a new password and writes; the device
 // keeps writing for that session, and after a reboot only the new password
@@ -286,6 +291,11 @@ struct GuardCase
     const char* message;
 };
 
+void PrintTo(const GuardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TransferGuard : public testing::TestWithParam<GuardCase>, protected TransferFixture
 {};
 
@@ -322,6 +332,6 @@ INSTANTIATE_TEST_SUITE_P(States, TransferGuard,
                          testing::Values(GuardCase{"NoLink", false, 0, "MSG_DEV_CONN_NEEDED"},
                                          GuardCase{"OtherModelSelected", true, 1, "MSG_DEV_OFFLINE"},
                                          GuardCase{"NoModelSelected", true, -1, "MSG_DEV_OFFLINE"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -13,6 +13,11 @@ struct LookupCase
     QString expected;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const QString kDefault = QStringLiteral("not found");
 
 class ProfileLookup : public testing::TestWithParam<LookupCase>
@@ -71,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"EncodedSurrogateReadAsLatin1", "[S]\nk=\xED\xA0\x80\n", "S", "k",
                    QString::fromLatin1("\xED\xA0\x80")},
         LookupCase{"NulBytesDoNoHarm", QByteArray("[S]\nk=a\0b\n", 10), "S", "k", QString::fromLatin1("a\0b", 3)}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LookupCase>& param) { return std::string(param.param.name); });
 
 struct WriteCase
 {
@@ -82,6 +87,11 @@ struct WriteCase
     const char* value;
     QStringList after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProfileWrite : public testing::TestWithParam<WriteCase>
 {};
@@ -108,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"NewSectionAtEndOfFile", "[A]\na=1\n", "B", "b", "2", {"[A]", "a=1", "[B]", "b=2"}},
         WriteCase{"JunkAndCommentsKept", "x\n[A]\n;c\n", "A", "k", "v", {"x", "[A]", ";c", "k=v"}},
         WriteCase{"LineBreaksInValueBecomeSpaces", "", "S", "k", "a\nb\r\n[X]", {"[S]", "k=a b  [X]"}}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
 
 TEST(ProfileDocumentBytes, WritesUtf8WithCrLfAndNoByteOrderMark)
 {

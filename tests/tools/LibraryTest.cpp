@@ -13,6 +13,16 @@
 #include "tools/sim/SerialEndpoint.h"
 #include "tools/sim/TcpServer.h"
 
+namespace tk3x0sim {
+
+// Beside the enum, where the test framework looks for it.
+static void PrintTo(Framing framing, std::ostream* os)
+{
+    *os << (framing == Framing::Ascii ? "ASCII" : "RTU");
+}
+
+}  // namespace tk3x0sim
+
 namespace tk3x0sim::test {
 namespace {
 
@@ -237,7 +247,7 @@ TEST_P(LibrarySerialTest, PortOpensAgainAfterAClose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, LibrarySerialTest, ::testing::Values(Framing::Rtu, Framing::Ascii),
-                         [](const auto& info) { return info.param == Framing::Ascii ? "Ascii" : "Rtu"; });
+                         [](const auto& param) { return param.param == Framing::Ascii ? "Ascii" : "Rtu"; });
 
 }  // namespace
 }  // namespace tk3x0sim::test

@@ -44,6 +44,6 @@ TEST_P(WindowFit, KeepsAWindowTheUserCanReach)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, WindowFit, testing::ValuesIn(kFitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

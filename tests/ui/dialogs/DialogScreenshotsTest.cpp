@@ -95,6 +95,6 @@ TEST_P(DialogScreenshots, Discovery)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogScreenshots, ::testing::Values("english", "russian"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param) { return std::string(param.param); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <cctype>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -38,6 +39,23 @@ struct EntryCase
 void PrintTo(const EntryCase& c, std::ostream* out)
 {
     *out << "\"" << c.entered << "\" in " << c.minValue << ".." << c.maxValue;
+}
+
+// The entered text as a test name: "12-3" is "12Minus3", " 7 " is "Space7Space".
+std::string EnteredName(const ::testing::TestParamInfo<EntryCase>& param)
+{
+    std::string name;
+    for (const char* p = param.param.entered; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+        else if (*p == '-')
+            name += "Minus";
+        else if (*p == ' ')
+            name += "Space";
+        else
+            name += '_';
+    }
+    return name.empty() ? "Nothing" : name;
 }
 
 class InputEntry : public ::testing::TestWithParam<EntryCase>
@@ -88,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"5", 10, 500, "10", {"At least 10"}, 10, true},
                       // The "0" that replaces no number is checked in its turn.
                       EntryCase{"x", 10, 500, "10", {"No number", "At least 10"}, 10, true},
-                      EntryCase{"500", 10, 500, "500", {}, 500, false}));
+                      EntryCase{"500", 10, 500, "500", {}, 500, false}),
+    EnteredName);
 
 TEST(InputCheck, RemovedCharactersLeaveTheCaretWhereTheyWere)
 {
@@ -199,6 +218,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, InputDialogEnd,
                                            EndCase{"Escape", Qt::Key_Escape, nullptr, QDialog::Rejected},
                                            EndCase{"OkButton", 0, "ok", QDialog::Accepted},
                                            EndCase{"CancelButton", 0, "cancel", QDialog::Rejected}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

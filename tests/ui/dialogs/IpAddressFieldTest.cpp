@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"DotOnLastPartStays", kLocal, 3, ".", nullptr, kLocal, 3, {}},
         KeysCase{"PasteFillsAllParts", kLocal, 1, "\x16", "10.0.0.5", 0x0A000005, 3, {0, 3}},
         KeysCase{"PasteWithSpaces", kZero, 0, "\x16", " 192.168.1.20\n", 0xC0A80114, 3, {0, 1, 2, 3}},
-        KeysCase{"PasteOfNoAddressKeepsItsDigits", kZero, 2, "\b\x16", "1.2.3", 0x00007B00, 2, {2, 2}}));
+        KeysCase{"PasteOfNoAddressKeepsItsDigits", kZero, 2, "\b\x16", "1.2.3", 0x00007B00, 2, {2, 2}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(IpAddressField, ParsesOnlyFourPartsOfZeroTo255)
 {

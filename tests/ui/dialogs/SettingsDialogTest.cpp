@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"LetterCaseOnly", {1, 3}, "com3", {"COM1", "COM3", kTcp}, "COM3", true},
                       PortCase{"MissingPortTakesTheFirst", {3, 4}, "COM7", {"COM3", "COM4", kTcp}, "COM3", true},
                       PortCase{"PrefixOfALaterPort", {3, 10}, "COM1", {"COM3", "COM10", kTcp}, "COM10", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SettingsDialogTest, ChoosingTcpOrASerialPortSwitchesTheControlsAndStoresThePort)
 {
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CloseCase{"UnchangedClosesAtOnce", false, UserMessages::Answer::No, false, true},
                       CloseCase{"ChangedAnsweredNoStays", true, UserMessages::Answer::No, true, false},
                       CloseCase{"ChangedAnsweredYesCloses", true, UserMessages::Answer::Yes, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct TakeOverCase
 {
@@ -404,6 +404,6 @@ INSTANTIATE_TEST_SUITE_P(
             "Serial", {"5", "TK-310 v20", "COM3 [19200-8-O-1 ASCII]"}, "COM3", 5, 2, 1, 0x7F000001, "502", "5"},
         TakeOverCase{
             "Tcp", {"1", "TK-320 v3", "TCP [192.168.1.20:503]"}, "Modbus TCP", 3, 0, 0, 0xC0A80114, "503", "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

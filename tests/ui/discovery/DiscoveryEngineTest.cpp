@@ -58,7 +58,7 @@ TEST_P(EmptyMachine, FirstTickCompletesWithNothingFound)
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmptyMachine,
                          ::testing::Values(EmptyCase{"NoPortsNoAddresses", 0}, EmptyCase{"FailingSources", -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct RowCase
 {

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TakeOver,
                                                             s.tcpPort = 502;
                                                             s.deviceAddress = 1;
                                                         }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FindDeviceDialogTest, SaveAndExitNeedsAReadableSelectedRow)
 {
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"RowsAnsweredNo", false, true, UserMessages::Answer::No, "MSG_DEV_LIST_LOSE", false},
         CloseCase{"RowsAnsweredYes", false, true, UserMessages::Answer::Yes, "MSG_DEV_LIST_LOSE", true},
         CloseCase{"EmptyClosesAtOnce", false, false, UserMessages::Answer::No, nullptr, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FindDeviceDialogTest, EnterAndEscapeDoNothing)
 {

@@ -307,6 +307,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SerialPortStop,
                              // Default time-outs: an unanswered probe takes 250 + 500 ms.
                              StopCase{"PendingProbe", true, ProbeTiming{}, 1500ms},
                              StopCase{"BusyWalk", false, discovery_test::QuickTiming(200), 600ms}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TcpScan,
                                      {{254, 502, {{99, 5, 1}}}},
                                      {{"99", "Unknown device (ID 5)",
                                        QString::fromStdString("TCP [" + kNet3 + "254:502]")}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 class TcpStop : public TcpScan
 {};

@@ -267,6 +267,6 @@ TEST_P(DiagnosticsScreenshots, WindowsOnAConnectedProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, DiagnosticsScreenshots, testing::ValuesIn(kShippedLanguages),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param) { return std::string(param.param); });
 
 }  // namespace

@@ -504,6 +504,6 @@ TEST_P(LiveDisplay, AnotherModelOnlineEndsTheLink)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, LiveDisplay, testing::ValuesIn(kShippedLanguages),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param) { return std::string(param.param); });
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_P(ConnectOverWire, TheGridWaitsForTheDevicesValuesAndTheButtonComesBackAfte
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, ConnectOverWire, ::testing::Values(Wire::Tcp, Wire::Rtu),
-                         [](const auto& info) { return std::string(linktest::WireName(info.param)); });
+                         [](const auto& param) { return std::string(linktest::WireName(param.param)); });
 
 TEST_F(WindowActions, DisconnectingRestoresTheControlsOfTheUnconnectedWindow)
 {
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "MSG_CONFIRM_COUNTER_RST", "MSG_COUNTER_RST_SUCCESS", true},
                       CommandCase{"ResetCounterNo", kResetCounter, Answer::No, std::nullopt, "MSG_CONFIRM_COUNTER_RST",
                                   nullptr, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(WindowActions, CounterPresetStartsFromTheDevicesCounterAndCancelSaysNothing)
 {

@@ -116,6 +116,6 @@ TEST_P(MainWindowScreenshots, NotConnected)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, MainWindowScreenshots, testing::ValuesIn(kShippedLanguages),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param) { return std::string(param.param); });
 
 }  // namespace

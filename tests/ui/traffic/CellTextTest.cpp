@@ -93,9 +93,9 @@ TEST_P(CellTextDrawing, StaysInsideItsCell)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, CellTextDrawing, testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cells, CellTextDrawing, testing::ValuesIn(kCases), [](const auto& param) {
     std::string name;
-    for (const char* p = info.param.name; *p; ++p)
+    for (const char* p = param.param.name; *p; ++p)
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });

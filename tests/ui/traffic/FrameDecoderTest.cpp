@@ -122,7 +122,7 @@ TEST_P(FrameDecoding, ReadsWhatTheFrameSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameDecoding, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A write's request does not lend its registers to a read reply that follows
 // it by mistake.

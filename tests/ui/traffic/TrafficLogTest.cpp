@@ -112,7 +112,7 @@ TEST_P(TrafficKinds, FollowTheEventAndTheFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, TrafficKinds, testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // One attempt of each outcome, for the filters and the model.
 TrafficLog MixedLog()
@@ -163,7 +163,7 @@ TEST_P(TrafficFilters, ShowTheMatchingRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, TrafficFilters, testing::ValuesIn(kFilters),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Write replies of a unit to registers 0, 1, ...
 std::deque<TraceSink::Frame> Writes(uint64_t from, uint64_t count, int unit)

@@ -202,8 +202,8 @@ TEST_P(TrafficScreenshots, WithRealTraffic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TrafficScreenshots, testing::Values("english.lng", "russian.lng"),
-                         [](const auto& info) {
-                             return QString::fromLatin1(info.param).section(u'.', 0, 0).toStdString();
+                         [](const auto& param) {
+                             return QString::fromLatin1(param.param).section(u'.', 0, 0).toStdString();
                          });
 
 }  // namespace

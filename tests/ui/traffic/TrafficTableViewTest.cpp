@@ -146,9 +146,9 @@ TEST_P(TrafficTablePainting, ShowsWhatAFullRepaintShows)
         EXPECT_EQ(bar->value(), bar->maximum()) << "the newest rows are out of view";
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, TrafficTablePainting, testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Batches, TrafficTablePainting, testing::ValuesIn(kCases), [](const auto& param) {
     std::string name;
-    for (const char* c = info.param.name; *c; ++c)
+    for (const char* c = param.param.name; *c; ++c)
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 });

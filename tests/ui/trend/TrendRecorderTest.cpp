@@ -215,7 +215,7 @@ TEST_P(TrendSeriesOfSnapshots, AreTheValuesTheDisplayShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Snapshots, TrendSeriesOfSnapshots, testing::ValuesIn(kSeriesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TrendSeriesTitles, CarryTheDisplaysUnits)
 {

@@ -1,0 +1,41 @@
+# cmake -P CheckParamPrinters.cmake -- <test program>...
+# Lists the tests of each program and fails when a parameterised case would
+# show up in the log as raw bytes ("GetParam() = 96-byte object <60-DE ...>"):
+# its case type lacks a PrintTo, and a failure of it would name no case.
+set(unreadable 0)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(NOT DEFINED programs_follow)
+    if(CMAKE_ARGV${i} STREQUAL "--")
+      set(programs_follow TRUE)
+    endif()
+    continue()
+  endif()
+  set(program "${CMAKE_ARGV${i}}")
+  execute_process(COMMAND "${program}" --gtest_list_tests
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(SEND_ERROR "${program} --gtest_list_tests failed (${status}):\n${errors}")
+    continue()
+  endif()
+  # One list element per line: a ';' or an unbalanced bracket in a case's
+  # text must neither split a line nor join two.
+  string(REPLACE ";" "," listing "${listing}")
+  string(REPLACE "[" "(" listing "${listing}")
+  string(REPLACE "]" ")" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ]+\\.)")
+      set(suite "${CMAKE_MATCH_1}")
+    endif()
+    if(line MATCHES "GetParam\\(\\) = [0-9]+-byte object")
+      string(REGEX MATCH "[^ ]+" test "${line}")
+      message("${program}: ${suite}${test} prints its parameter as raw bytes")
+      math(EXPR unreadable "${unreadable} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(unreadable GREATER 0)
+  message(FATAL_ERROR "${unreadable} parameterised tests print their parameter as raw bytes: give the case type a PrintTo")
+endif()
